@@ -1,0 +1,66 @@
+#include "catalogue/CatalogueStore.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <sys/mman.h>
+
+namespace {
+constexpr size_t BLOCK_SIZE = 1u << 20;
+
+// Blocks are mapped directly so that clearing a store gives the memory back
+// to the system at once, whatever the heap's trimming policy.
+char* map_block(size_t size) {
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<char*>(p);
+}
+}  // namespace
+
+CatalogueStore::~CatalogueStore() { clear(); }
+
+void* CatalogueStore::allocate(size_t size, size_t align) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(next);
+  size_t pad = (align - at % align) % align;
+  if (!next || pad + size > left) {
+    size_t want = size + align > BLOCK_SIZE ? size + align : BLOCK_SIZE;
+    blocks.reserve(blocks.size() + 1);
+    char* block = map_block(want);
+    blocks.push_back({block, want});
+    reserved += want;
+    next = block;
+    left = want;
+    at = reinterpret_cast<uintptr_t>(next);
+    pad = (align - at % align) % align;
+  }
+  char* out = next + pad;
+  next = out + size;
+  left -= pad + size;
+  return out;
+}
+
+char* CatalogueStore::copy(const char* bytes, size_t n) {
+  char* out = static_cast<char*>(allocate(n + 1, 1));
+  if (n) std::memcpy(out, bytes, n);
+  out[n] = '\0';
+  return out;
+}
+
+vn_text CatalogueStore::text(const char* s) {
+  return s ? text(s, std::strlen(s)) : vn_text();
+}
+
+void CatalogueStore::swap(CatalogueStore& other) noexcept {
+  blocks.swap(other.blocks);
+  std::swap(next, other.next);
+  std::swap(left, other.left);
+  std::swap(reserved, other.reserved);
+}
+
+void CatalogueStore::clear() {
+  for (const Block& b : blocks) munmap(b.start, b.size);
+  blocks.clear();
+  next = nullptr;
+  left = 0;
+  reserved = 0;
+}

@@ -1,0 +1,55 @@
+#ifndef VANTIS_CATALOGUE_STORE_H
+#define VANTIS_CATALOGUE_STORE_H
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "vantis.h"
+
+// Bump allocator for one catalogue: its tree items, records and texts. A
+// catalogue of a million entries would otherwise pay a heap header and
+// rounding for each of three million small blocks. Nothing is released one by
+// one: the whole store is released when its catalogue is dropped, after the
+// tree items that point into it are gone.
+class CatalogueStore {
+ public:
+  CatalogueStore() = default;
+  ~CatalogueStore();
+  CatalogueStore(const CatalogueStore&) = delete;
+  CatalogueStore& operator=(const CatalogueStore&) = delete;
+
+  void* allocate(size_t size, size_t align);
+
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+  }
+
+  // A copy of n bytes (plus a terminating zero) held by the store.
+  char* copy(const char* bytes, size_t n);
+  vn_text text(const char* bytes, size_t n) { return vn_text(copy(bytes, n)); }
+  vn_text text(const char* s);
+  vn_text text(const FXString& s) { return text(s.text(), static_cast<size_t>(s.length())); }
+
+  // Hands every block to other and takes other's, so a catalogue built in a
+  // staging store can become the visible one.
+  void swap(CatalogueStore& other) noexcept;
+  // Releases every block; all pointers into the store become invalid.
+  void clear();
+
+  size_t bytes_reserved() const { return reserved; }
+
+ private:
+  struct Block {
+    char* start;
+    size_t size;
+  };
+  std::vector<Block> blocks;
+  char* next = nullptr;
+  size_t left = 0;
+  size_t reserved = 0;
+};
+
+#endif

@@ -1,0 +1,40 @@
+#include "unix.h"
+#include "vantis.h"
+
+CustomFXTreeList* tree = nullptr;
+FXTreeItem* cur_item = nullptr;
+bool dirty = false;
+
+FXIcon* dir_icon = nullptr;
+FXIcon* dir_partial_icon = nullptr;
+FXIcon* dir_full_icon = nullptr;
+FXIcon* file_icon = nullptr;
+FXIcon* check_icon = nullptr;
+FXIcon* arrow_up = nullptr;
+FXIcon* arrow_down = nullptr;
+
+namespace {
+FXString time_text(FXint t) {
+  FXString s;
+  format_date(s, t);
+  return s;
+}
+}  // namespace
+
+// The date texts are formatted when a row is built rather than kept per file:
+// three stored texts would cost more memory than the rest of the record.
+FXString str_atime(const vn_file& f) { return time_text(f.utc_atime); }
+FXString str_mtime(const vn_file& f) { return time_text(f.utc_mtime); }
+FXString str_ctime(const vn_file& f) { return time_text(f.utc_ctime); }
+
+FXString record_label(void* data) {
+  FXString label;
+  if (vn_file* f = as_file(data)) {
+    label = f->name.text();
+    if (!f->comment.empty()) label.append(" *");
+  } else if (vn_dir* d = as_dir(data)) {
+    label = d->name.text();
+    if (!d->comment.empty()) label.append(" *");
+  }
+  return label;
+}

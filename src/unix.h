@@ -1,0 +1,40 @@
+#ifndef VANTIS_UNIX_H
+#define VANTIS_UNIX_H
+
+// The platform layer: build banner, screen metrics, dates and text encodings.
+
+#include <fx.h>
+
+#include <cstddef>
+#include <cstdint>
+
+extern const char* g_build_info;
+
+// Origin and size of the main screen in pixels; a size of 0 means unknown.
+extern uint32_t g_main_screen_offs_x;
+extern uint32_t g_main_screen_offs_y;
+extern uint32_t g_main_screen_width;
+extern uint32_t g_main_screen_height;
+
+extern const char* const months[12];
+
+// Logs the platform and reads the main screen's geometry when the
+// application has a display connection.
+bool init_platform_specific(FXApp* app);
+bool init_encoding();
+void finit_encoding();
+
+// File names are UTF-8 on this platform already.
+FXString convert_local_to_utf8(FXString in);
+
+// t (seconds since 1970 UTC) as local "YYYY-mmm-DD hh:mm:ss" with the month
+// from the months table, e.g. 2011-lut-07 09:05:03.
+void format_date(FXString& str, const FXint& t);
+
+// UTF-8 to UTF-16 into out, at most cap units including the terminating
+// zero. Malformed sequences become U+FFFD. Returns the number of units
+// written without the terminator, or -1 (out holding an empty text) when the
+// text does not fit.
+long utf8_to_utf16(const char* in, FXnchar* out, size_t cap);
+
+#endif
