@@ -1,0 +1,5 @@
+#include "async/AsyncOperation.h"
+
+AsyncOperation::AsyncOperation() : success(false), finished(false) {}
+
+AsyncOperation::~AsyncOperation() {}
