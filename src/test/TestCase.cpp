@@ -1,0 +1,3 @@
+#include "test/TestCase.h"
+
+TestCase::~TestCase() {}
