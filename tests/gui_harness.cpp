@@ -3,8 +3,12 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <set>
 
 namespace {
+
+class ActionTarget;
+std::set<const ActionTarget*> g_armed;
 
 // Target of the timeouts armed by after() and when(); each armed action is
 // one heap object that deletes itself once it has run.
@@ -14,7 +18,10 @@ class ActionTarget : public FXObject {
  public:
   enum { ID_FIRE = 1 };
   ActionTarget() {}
-  ActionTarget(std::function<bool()> f, int period) : action(std::move(f)), period_ms(period) {}
+  ActionTarget(std::function<bool()> f, int period) : action(std::move(f)), period_ms(period) {
+    g_armed.insert(this);
+  }
+  ~ActionTarget() override { g_armed.erase(this); }
 
   long on_fire(FXObject*, FXSelector, void*) {
     bool done = action();
@@ -77,7 +84,7 @@ void GuiTest::pump_for(int ms) {
   pump_until([] { return false; }, ms);
 }
 
-void after(int ms, std::function<void()> action) {
+TimerHandle after(int ms, std::function<void()> action) {
   auto* t = new ActionTarget(
       [a = std::move(action)] {
         a();
@@ -86,12 +93,22 @@ void after(int ms, std::function<void()> action) {
       ms);
   t->limit = std::chrono::steady_clock::now();
   test_app()->addTimeout(t, ActionTarget::ID_FIRE, ms);
+  return t;
 }
 
-void when(std::function<bool()> action, int period_ms, int limit_ms) {
+TimerHandle when(std::function<bool()> action, int period_ms, int limit_ms) {
   auto* t = new ActionTarget(std::move(action), period_ms);
   t->limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   test_app()->addTimeout(t, ActionTarget::ID_FIRE, period_ms);
+  return t;
+}
+
+void cancel(TimerHandle timer) {
+  auto it = g_armed.find(static_cast<const ActionTarget*>(timer));
+  if (it == g_armed.end()) return;
+  ActionTarget* t = const_cast<ActionTarget*>(*it);
+  test_app()->removeTimeout(t, ActionTarget::ID_FIRE);
+  delete t;
 }
 
 FXWindow* modal_window() { return test_app()->getModalWindow(); }

@@ -31,14 +31,20 @@ class GuiTest : public ::testing::Test {
   void pump_for(int ms);
 };
 
+// An armed timer of after() or when().
+using TimerHandle = const void*;
+
 // Runs action on the GUI thread ms milliseconds from now, from inside any
 // modal loop that is running then. Used to answer modal boxes and dialogs:
 // arm it, then make the call that opens the dialog.
-void after(int ms, std::function<void()> action);
+TimerHandle after(int ms, std::function<void()> action);
 
 // Repeats action every period_ms until it returns true (or limit_ms passes):
 // for dialogs that appear at an unknown moment.
-void when(std::function<bool()> action, int period_ms = 20, int limit_ms = 10000);
+TimerHandle when(std::function<bool()> action, int period_ms = 20, int limit_ms = 10000);
+
+// Disarms a timer that has not finished yet; harmless for one that has.
+void cancel(TimerHandle timer);
 
 // The modal window that is running now, if any.
 FXWindow* modal_window();

@@ -2,6 +2,7 @@
 #define VANTIS_DEFAULT_FX_TRANSLATOR_H
 
 #include <fx.h>
+#include <FXTranslator.h>
 
 #include <map>
 #include <string>

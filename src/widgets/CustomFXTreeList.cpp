@@ -2,6 +2,10 @@
 
 FXIMPLEMENT(CustomFXTreeList, FXTreeList, NULL, 0)
 
+namespace {
+const FXuint SELECTION_MODE_MASK = TREELIST_SINGLESELECT | TREELIST_BROWSESELECT;
+}
+
 CustomFXTreeList::CustomFXTreeList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts)
     : FXTreeList(p, tgt, sel, opts, 0, 0, 0, 0) {}
 
@@ -60,7 +64,7 @@ CustomFXTreeItem* CustomFXTreeList::insertItem(CustomFXTreeItem* other, CustomFX
 
   if (currentitem == item) {
     if (hasFocus()) currentitem->setFocus(TRUE);
-    if ((options & SELECT_MASK) == TREELIST_BROWSESELECT && currentitem->isEnabled()) {
+    if ((options & SELECTION_MODE_MASK) == TREELIST_BROWSESELECT && currentitem->isEnabled()) {
       selectItem(currentitem, notify);
     }
   }

@@ -1,0 +1,217 @@
+#include "main.h"
+
+#include <FXICOIcon.h>
+
+#include <cstring>
+
+#include "debug.h"
+#include "i18n/i18n.h"
+#include "images.h"
+#include "splash.h"
+#include "threads/InitMonitorThread.h"
+#include "threads/TestingThread.h"
+#include "unix.h"
+#include "utils/gfx/GraphicsProvider.h"
+#include "vantis.h"
+#include "widgets/BrandingPanel.h"
+#include "widgets/CustomFXTreeList.h"
+
+const ColorTheme theme = {
+    FXRGB(239, 239, 239),  // base
+    FXRGB(0, 0, 0),        // border
+    FXRGB(255, 255, 255),  // back
+    FXRGB(0, 0, 0),        // fore
+    FXRGB(103, 141, 178),  // selback
+    FXRGB(255, 255, 255),  // selfore
+    FXRGB(255, 255, 225),  // tipback
+    FXRGB(0, 0, 0),        // tipfore
+    FXRGB(103, 141, 178),  // menuback
+    FXRGB(255, 255, 255),  // menufore
+};
+
+FXDEFMAP(MainWindow) MainWindowMap[] = {
+    FXMAPFUNC(SEL_EXPANDED, MainWindow::ID_LIST, MainWindow::on_tree_expand_or_collapse),
+    FXMAPFUNC(SEL_COLLAPSED, MainWindow::ID_LIST, MainWindow::on_tree_expand_or_collapse),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
+    FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
+    FXMAPFUNC(SEL_MAP, 0, MainWindow::on_show),
+};
+
+FXIMPLEMENT(MainWindow, FXMainWindow, MainWindowMap, ARRAYNUMBER(MainWindowMap))
+
+MainWindow::MainWindow() : init_barrier(2) {}
+
+MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuchar* stream_,
+                       FXulong stream_size_, bool master_mode_)
+    : FXMainWindow(app, FXString(Internationalization::instance()->getlocalized(13)), NULL, NULL, DECOR_ALL, 100,
+                   100, 720, 400, 0, 0, 0, 0, 0, 0),
+      init_barrier(2) {
+  gfx = gfx_;
+  capp = app;
+  initial_show = true;
+  fn = fn_;
+  stream = stream_;
+  stream_size = stream_size_;
+  master_mode = master_mode_;
+
+  dir_icon = new FXPNGIcon(app, icon_dir);
+  dir_full_icon = new FXPNGIcon(app, icon_full_dir);
+  dir_partial_icon = new FXPNGIcon(app, icon_partial_dir);
+  file_icon = new FXPNGIcon(app, icon_file);
+  check_icon = new FXPNGIcon(app, icon_check2);
+  arrow_up = new FXPNGIcon(app, icon_arrow_up);
+  arrow_down = new FXPNGIcon(app, icon_arrow_down);
+  folder_icon = new FXPNGIcon(app, g_folder_icon);
+
+  window_icon = new FXICOIcon(app, gfx->get_window_icon());
+  setIcon(window_icon);
+
+  apply_theme();
+
+  sbar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER, 0, 0, 0, 0, 3, 3, 2,
+                         2, 4, 0);
+  menu = new FXMenuBar(this, LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+  menu_actions = new FXMenuPane(this);
+  new FXMenuTitle(menu, getstring(14), NULL, menu_actions);
+  menu_view = new FXMenuPane(this);
+  new FXMenuTitle(menu, getstring(20), NULL, menu_view);
+  menu_tree = new FXMenuPane(this);
+  new FXMenuTitle(menu, getstring(22), NULL, menu_tree);
+  menu_help = new FXMenuPane(this);
+  new FXMenuTitle(menu, getstring(111), NULL, menu_help);
+
+  branding_vframe = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 2, 2, 0, 0, 4, 4);
+  branding_banner = new BrandingPanel(branding_vframe, LAYOUT_FILL_X);
+  FXHorizontalFrame* work = new FXHorizontalFrame(branding_vframe, FRAME_SUNKEN | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 4, 4);
+  main_split = new FXSplitter(work, SPLITTER_HORIZONTAL | SPLITTER_TRACKING | FRAME_SUNKEN | LAYOUT_FILL);
+  FXVerticalFrame* tree_frame = new FXVerticalFrame(main_split, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+  tree = new CustomFXTreeList(tree_frame, this, ID_LIST,
+                              TREELIST_SINGLESELECT | TREELIST_SHOWS_LINES | TREELIST_SHOWS_BOXES |
+                                  TREELIST_ROOT_BOXES | FRAME_SUNKEN | LAYOUT_FILL);
+
+  buttons_with_file_list = new FXVerticalFrame(main_split, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 3, 0, 4, 4);
+  buttons_over_file_list =
+      new FXHorizontalFrame(buttons_with_file_list, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+  sort_label = new FXLabel(buttons_over_file_list, getstring(31), NULL,
+                           LABEL_NORMAL | ICON_BEFORE_TEXT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
+  const FXuint button_opts = BUTTON_NORMAL;
+  sort_btn_name = new FXButton(buttons_over_file_list, getstring(32), arrow_up, this, ID_SORT_BUTTON_NAME,
+                               button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
+  sort_btn_size = new FXButton(buttons_over_file_list, getstring(33), arrow_down, this, ID_SORT_BUTTON_SIZE,
+                               button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
+  sort_btn_mtime = new FXButton(buttons_over_file_list, getstring(34), arrow_down, this, ID_SORT_BUTTON_MTIME,
+                                button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
+  sort_btn_ctime = new FXButton(buttons_over_file_list, getstring(35), arrow_down, this, ID_SORT_BUTTON_CTIME,
+                                button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
+  sort_btn_atime = new FXButton(buttons_over_file_list, getstring(36), arrow_down, this, ID_SORT_BUTTON_ATIME,
+                                button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
+  file_list = new FXIconList(buttons_with_file_list, this, ID_FILELIST,
+                             ICONLIST_DETAILED | ICONLIST_EXTENDEDSELECT | LAYOUT_FILL);
+  file_list->appendHeader(getstring(37), NULL, 200);
+  file_list->appendHeader(getstring(38), NULL, 100);
+  file_list->appendHeader(getstring(39), NULL, 140);
+  file_list->appendHeader(getstring(40), NULL, 140);
+  file_list->appendHeader(getstring(41), NULL, 140);
+  label_below_filelist_horiz_frame =
+      new FXHorizontalFrame(buttons_with_file_list, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+  lab_elem_count = new FXLabel(label_below_filelist_horiz_frame, "1", NULL, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+  lab_elem_size = new FXLabel(label_below_filelist_horiz_frame, "2", NULL, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+
+  main_split->setSplit(0, 250);
+
+  file_list_visible = false;
+  file_list_sort_name_dir_asc = true;
+  file_list_sort_size_dir_asc = true;
+  file_list_sort_atime_dir_asc = true;
+  file_list_sort_ctime_dir_asc = true;
+  file_list_sort_mtime_dir_asc = true;
+  buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
+
+  new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
+  if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
+  new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
+  new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
+  new FXMenuSeparator(menu_actions);
+  new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
+  new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
+
+  splash_image = new FXPNGIcon(app, icon_splash);
+  if (!splash_image) DBG_LOG("can't load splash image...");
+
+  hide();
+  DBG_LOG("ctor done");
+}
+
+MainWindow::~MainWindow() {
+  release_startup();
+  delete splash_window;
+  delete splash_image;
+  delete dir_icon;
+  delete dir_full_icon;
+  delete dir_partial_icon;
+  delete file_icon;
+  delete check_icon;
+  delete arrow_up;
+  delete arrow_down;
+  dir_icon = dir_full_icon = dir_partial_icon = file_icon = check_icon = arrow_up = arrow_down = nullptr;
+  delete folder_icon;
+  delete window_icon;
+  // Menu panes are top-level popups: their owner does not delete them.
+  delete menu_actions;
+  delete menu_view;
+  delete menu_tree;
+  delete menu_help;
+  if (previous_normal_font && getApp()->getNormalFont() == font) getApp()->setNormalFont(previous_normal_font);
+  delete font;
+  tree = nullptr;
+}
+
+void MainWindow::apply_theme() {
+  FXApp* app = getApp();
+  app->setBaseColor(theme.base);
+  app->setBackColor(theme.back);
+  app->setBorderColor(theme.border);
+  app->setForeColor(theme.fore);
+  app->setSelforeColor(theme.selfore);
+  app->setSelbackColor(theme.selback);
+  app->setTipforeColor(theme.tipfore);
+  app->setTipbackColor(theme.tipback);
+  app->setSelMenuTextColor(theme.menufore);
+  app->setSelMenuBackColor(theme.menuback);
+
+  FXFontDesc desc;
+  app->getNormalFont()->getFontDesc(desc);
+  std::strncpy(desc.face, "Helvetica", sizeof desc.face - 1);
+  desc.face[sizeof desc.face - 1] = '\0';
+  previous_normal_font = app->getNormalFont();
+  font = new FXFont(app, desc);
+  app->setNormalFont(font);
+}
+
+void MainWindow::force_center_window() {
+  if (g_main_screen_width && g_main_screen_height) {
+    FXint x = static_cast<FXint>(g_main_screen_offs_x + g_main_screen_width / 2) - getWidth() / 2;
+    FXint y = static_cast<FXint>(g_main_screen_offs_y + g_main_screen_height / 2) - getHeight() / 2;
+    DBG_LOG("centering to %d,%d", x, y);
+    move(x, y);
+  } else {
+    DBG_LOG("centering not supported, can't pull screen info from the system");
+  }
+}
+
+//
+// Quitting
+//
+
+long MainWindow::on_menu_quit(FXObject*, FXSelector, void*) {
+  if (dirty && FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(117)) != MBOX_CLICKED_YES)
+    return 1;
+  getApp()->handle(this, FXSEL(SEL_COMMAND, FXApp::ID_QUIT), NULL);
+  return 1;
+}
+
+long MainWindow::on_close(FXObject* sender, FXSelector sel, void* ptr) { return on_menu_quit(sender, sel, ptr); }
+
+long MainWindow::on_tree_expand_or_collapse(FXObject*, FXSelector, void*) { return 1; }

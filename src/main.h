@@ -1,0 +1,150 @@
+#ifndef VANTIS_MAIN_H
+#define VANTIS_MAIN_H
+
+#include <fx.h>
+#include <FXPNGIcon.h>
+
+#include <memory>
+
+#include "async/MCyclicBarrier.h"
+
+class BrandingPanel;
+class CustomFXTreeList;
+class GraphicsProvider;
+class InitMonitorThread;
+class SplashWindow;
+class TestingThread;
+
+// The colours of the application theme.
+struct ColorTheme {
+  FXColor base;
+  FXColor border;
+  FXColor back;
+  FXColor fore;
+  FXColor selback;
+  FXColor selfore;
+  FXColor tipback;
+  FXColor tipfore;
+  FXColor menuback;
+  FXColor menufore;
+};
+
+extern const ColorTheme theme;
+
+// The one top-level window: menus, banner, catalogue tree, file list, sort
+// buttons, summary labels and status bar.
+class MainWindow : public FXMainWindow {
+  FXDECLARE(MainWindow)
+
+ protected:
+  MainWindow();
+
+ public:
+  FXApp* capp = nullptr;
+  FXStatusBar* sbar = nullptr;
+  FXMenuBar* menu = nullptr;
+  FXFont* font = nullptr;
+  FXMenuPane* menu_actions = nullptr;
+  FXMenuPane* menu_view = nullptr;
+  FXMenuPane* menu_tree = nullptr;
+  FXMenuPane* menu_help = nullptr;
+  FXSplitter* main_split = nullptr;
+  FXIconList* file_list = nullptr;
+  FXHorizontalFrame* label_below_filelist_horiz_frame = nullptr;
+  FXLabel* lab_elem_count = nullptr;
+  FXLabel* lab_elem_size = nullptr;
+  FXIcon* folder_icon = nullptr;
+  FXIcon* window_icon = nullptr;
+  BrandingPanel* branding_banner = nullptr;
+  FXVerticalFrame* branding_vframe = nullptr;
+  FXVerticalFrame* buttons_with_file_list = nullptr;
+  FXHorizontalFrame* buttons_over_file_list = nullptr;
+  FXButton* sort_btn_name = nullptr;
+  FXButton* sort_btn_size = nullptr;
+  FXButton* sort_btn_atime = nullptr;
+  FXButton* sort_btn_mtime = nullptr;
+  FXButton* sort_btn_ctime = nullptr;
+  FXLabel* sort_label = nullptr;
+  const char* fn = nullptr;
+  FXuchar* stream = nullptr;
+  FXulong stream_size = 0;
+  bool master_mode = false;
+  bool initial_show = true;
+  MCyclicBarrier init_barrier;
+  SplashWindow* splash_window = nullptr;
+  TestingThread* testing_thread = nullptr;
+  InitMonitorThread* init_monitor_thread = nullptr;
+  FXGUISignal* init_sig = nullptr;
+  FXPNGIcon* splash_image = nullptr;
+  GraphicsProvider* gfx = nullptr;
+  bool file_list_visible = false;
+  bool file_list_sort_name_dir_asc = true;
+  bool file_list_sort_size_dir_asc = true;
+  bool file_list_sort_atime_dir_asc = true;
+  bool file_list_sort_ctime_dir_asc = true;
+  bool file_list_sort_mtime_dir_asc = true;
+
+  enum {
+    ID_LIST = FXMainWindow::ID_LAST,
+    ID_NOTHING,
+    ID_TOGGLE,
+    ID_SELECT_ALL_INSIDE,
+    ID_DESELECT_ALL_INSIDE,
+    ID_SHOW_COMMENT,
+    ID_SHOW_COMMENT_FILELIST,
+    ID_MENU_NEW,
+    ID_MENU_SAVE_REPORT,
+    ID_MENU_SAVE_EXE,
+    ID_MENU_LOAD_REPORT,
+    ID_MENU_QUIT,
+    ID_MENU_EDIT_WELCOME_MSG,
+    ID_MENU_EDIT_CAPTION,
+    ID_MENU_EDIT_STATUSBAR,
+    ID_MENU_EDIT_USER,
+    ID_MENU_NEW_TREE,
+    ID_MENU_SHOW_COMMENTS,
+    ID_MENU_HELP_ABOUT,
+    ID_FILELIST,
+    ID_FILE_LIST_TOGGLE_SHOWN,
+    ID_FILE_LIST_SELECT_ALL,
+    ID_FILE_LIST_SELECT_NONE,
+    ID_FILE_LIST_SELECT_MASK,
+    ID_CHANGE_HEADER_TITLE,
+    ID_SORT_BUTTON_NAME,
+    ID_SORT_BUTTON_SIZE,
+    ID_SORT_BUTTON_MTIME,
+    ID_SORT_BUTTON_CTIME,
+    ID_SORT_BUTTON_ATIME,
+    ID_ILOADING_THREAD,
+    ID_DEBUG_DUMP,
+    ID_INIT_SIGNAL,
+    ID_LAST
+  };
+
+  MainWindow(FXApp* app, GraphicsProvider* gfx, const char* fn, FXuchar* stream, FXulong stream_size,
+             bool master_mode);
+  virtual ~MainWindow();
+
+  virtual void create();
+
+  void apply_theme();
+  void force_center_window();
+
+  // Frame (main.cpp)
+  long on_menu_quit(FXObject*, FXSelector, void*);
+  long on_close(FXObject*, FXSelector, void*);
+  long on_tree_expand_or_collapse(FXObject*, FXSelector, void*);
+
+  // Start-up (main_startup.cpp)
+  long init_done(FXObject*, FXSelector, void*);
+  long on_show(FXObject*, FXSelector, void*);
+
+ private:
+  // The application's normal font before the theme replaced it; put back
+  // before the theme font is deleted.
+  FXFont* previous_normal_font = nullptr;
+
+  void release_startup();
+};
+
+#endif

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the real viewer on the X display, checks the start-up log and that
+# the splash and then the centred main window appear, and keeps screenshots.
+# Arguments: vantis executable, source dir, build dir.
+set -euo pipefail
+vantis=$1
+out=$3/e2e-startup
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/vantis.log
+
+if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
+
+start=$(date +%s%N)
+"$vantis" >"$out/vantis.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
+
+splash=$(timeout 20 xdotool search --sync --onlyvisible --name '^ $' | head -n1)
+import -window root "$out/splash.png"
+read -r sw sh < <(xdotool getwindowgeometry --shell "$splash" | awk -F= '/WIDTH|HEIGHT/{printf "%s ", $2}')
+[ "$sw" = 309 ] && [ "$sh" = 150 ] || { echo "splash is ${sw}x${sh}, not 309x150"; exit 1; }
+
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Failo naršyklė$' | head -n1)
+shown=$(date +%s%N)
+sleep 0.3
+import -window root "$out/main.png"
+
+grep -q 'testing done, result: OK' "$out/vantis.log" || { echo "self-check did not pass"; cat "$out/vantis.log"; exit 1; }
+grep -q 'init_done' "$out/vantis.log" || { echo "no init_done"; exit 1; }
+if xdotool search --onlyvisible --name '^ $' >/dev/null; then echo "splash still visible"; exit 1; fi
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+screen_w=$(xdpyinfo | awk '/dimensions:/{split($2,a,"x"); print a[1]}')
+screen_h=$(xdpyinfo | awk '/dimensions:/{split($2,a,"x"); print a[2]}')
+want_x=$(( screen_w / 2 - WIDTH / 2 ))
+want_y=$(( screen_h / 2 - HEIGHT / 2 ))
+[ "$X" = "$want_x" ] && [ "$Y" = "$want_y" ] || { echo "main window at $X,$Y, expected $want_x,$want_y"; exit 1; }
+
+echo "start-up to main window: $(( (shown - start) / 1000000 )) ms"
+echo "screenshots in $out"

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "i18n/DefaultFXTranslator.h"
+#include "i18n/i18n.h"
+#include "gui_harness.h"
+
+namespace {
+std::u16string wide(const FXnchar* s) {
+  std::u16string out;
+  while (*s) out.push_back(static_cast<char16_t>(*s++));
+  return out;
+}
+}  // namespace
+
+TEST(StringTable, HoldsEntriesZeroTo201Only) {
+  Internationalization* t = Internationalization::instance();
+  for (int id = 0; id <= 201; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(202), nullptr);
+  EXPECT_EQ(t->getstring(-1), nullptr);
+  EXPECT_STREQ(t->getstring(0), "Pradžia...");
+  EXPECT_STREQ(t->getstring(201),
+               "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "
+               "būdu paleisti interneto naršyklę ir apsilankyti šiuo adresu:\n\n%s");
+}
+
+TEST(StringTable, EscapesAndDistinctEntriesWithEqualTexts) {
+  Internationalization* t = Internationalization::instance();
+  EXPECT_STREQ(t->getstring(100), "Pavyzdys:\n\n\\.dll$\n\\.exe$\nfile.\\.txt\n\netc.");
+  EXPECT_STREQ(t->getstring(123), "\tEit į viršų\tEina į tėvinį katalogą");
+  EXPECT_STREQ(t->getstring(9), "O&K");
+  for (int id : {12, 64, 74, 109}) EXPECT_STREQ(t->getstring(id), "Uždaryti");
+  EXPECT_NE(std::string(t->getstring(116)).find(VANTIS_WEB_ADDRESS), std::string::npos);
+}
+
+TEST(StringTable, LocalizedIsUtf16AndSharesOneBuffer) {
+  Internationalization* t = Internationalization::instance();
+  const FXnchar* first = t->getlocalized(13);
+  EXPECT_EQ(wide(first), u"Failo naršyklė");
+  const FXnchar* second = t->getlocalized(196);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(wide(first), u"&Taip");
+  EXPECT_EQ(wide(t->getlocalized(999)), u"");
+}
+
+TEST(Translator, LooksUpExactlyThenInLowerCase) {
+  DefaultFXTranslator tr(test_app());
+  Internationalization* t = Internationalization::instance();
+  struct Case {
+    const char* message;
+    const char* expected;
+  } cases[] = {
+      {"Ready.", t->getstring(5)},         // second lookup
+      {"&OK", t->getstring(9)},
+      {"&Yes", t->getstring(196)},         // first lookup
+      {"&No", t->getstring(195)},
+      {"&Cancel", t->getstring(10)},
+      {"Sort by", t->getstring(182)},
+      {"Sorting", t->getstring(182)},
+      {"directory", t->getstring(191)},
+      {"File Folder", t->getstring(191)},
+      {"Folder", t->getstring(191)},
+      {"Error Deleting File", t->getstring(193)},
+      {"\tShow list\tDisplay directory with small icons.", t->getstring(181)},
+      {"Select all", t->getstring(177)},
+      {"Select All", "<?>"},               // key has capitals: no lower-case match
+      {"&Quit", "<?>"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(tr.tr("FXWidget", c.message), c.expected) << c.message;
+  EXPECT_STREQ(t->getstring(193), "Klaida ištrinant failą");
+}
+
+TEST(Translator, UnknownTextIsLoggedOnce) {
+  DefaultFXTranslator tr(test_app());
+  testing::internal::CaptureStdout();
+  tr.tr("FXButton", "No such text");
+  std::fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Can't TR message FXButton::'No such text'"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1);
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "debug.h"
+
+namespace {
+
+std::string log_of(void (*emit)()) {
+  testing::internal::CaptureStdout();
+  emit();
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+void named_logger() { DBG_LOG("value %d and %s", 42, "text"); }
+
+}  // namespace
+
+TEST(Log, LineHasThreadFunctionAndSourcePrefix) {
+  EXPECT_EQ(log_of(named_logger), "L T0 named_logger() <tests/test_log.cpp> value 42 and text\n");
+}
+
+TEST(Log, SwitchedOffWritesNothing) {
+  log_set_enabled(false);
+  std::string out = log_of(named_logger);
+  log_set_enabled(true);
+  EXPECT_EQ(out, "");
+}
+
+TEST(Log, EscapeNeutralisesControlCharacters) {
+  EXPECT_EQ(log_escape("a\x1b[2Jb"), "a\\x1b[2Jb");
+  EXPECT_EQ(log_escape("tab\there\nnl\\"), "tab\\x09here\\x0anl\\\\");
+  EXPECT_EQ(log_escape("Žalgiris ąčę"), "Žalgiris ąčę");
+  EXPECT_EQ(log_escape(nullptr), "");
+}
+
+void failing_assertion() {
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  int f = 0;
+  DBG_ASSERT(f);
+}
+
+TEST(LogDeathTest, FailedAssertionWritesFourLinesAndStops) {
+  const char* expected =
+      "L T0 failing_assertion\\(\\) <tests/test_log.cpp> DBG_ASSERT: -{40}\n"
+      "L T0 failing_assertion\\(\\) <tests/test_log.cpp> DBG_ASSERT: assertion failed: \\(f\\)\n"
+      "L T0 failing_assertion\\(\\) <tests/test_log.cpp> DBG_ASSERT: File: tests/test_log.cpp, line: [0-9]+\n"
+      "L T0 failing_assertion\\(\\) <tests/test_log.cpp> DBG_ASSERT: -{40}\n";
+  EXPECT_DEATH(failing_assertion(), expected);
+}
+
+TEST(Log, PassingAssertionIsSilent) {
+  EXPECT_EQ(log_of([] { DBG_ASSERT(1 + 1 == 2); }), "");
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_harness.h"
+#include "i18n/i18n.h"
+#include "main.h"
+#include "threads/TestingThread.h"
+#include "utils/gfx/GraphicsProvider.h"
+#include "vantis.h"
+#include "widgets/CustomFXTreeList.h"
+
+namespace {
+
+struct Entry {
+  std::string text;
+  FXSelector id;  // 0 for a separator
+};
+
+std::vector<Entry> entries(FXMenuPane* pane) {
+  std::vector<Entry> out;
+  for (FXWindow* w = pane->getFirst(); w; w = w->getNext()) {
+    if (w->isMemberOf(FXMETACLASS(FXMenuSeparator)))
+      out.push_back({"-", 0});
+    else if (w->isMemberOf(FXMETACLASS(FXMenuCommand)))
+      out.push_back({static_cast<FXMenuCommand*>(w)->getText().text(), w->getSelector()});
+  }
+  return out;
+}
+
+class MainWindowTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    if (IsSkipped()) return;
+    TestingThread::self_check = [] { return true; };
+    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
+    window->create();
+    dirty = false;
+  }
+  void TearDown() override {
+    delete window;
+    dirty = false;
+    GuiTest::TearDown();
+  }
+
+  // Runs the application's event loop until it is told to quit, or for at
+  // most limit_ms; true when it ended by the quit command.
+  bool runs_until_quit(int limit_ms = 1500) {
+    bool timed_out = false;
+    TimerHandle limit = after(limit_ms, [&timed_out] {
+      timed_out = true;
+      test_app()->stop();
+    });
+    app()->run();
+    cancel(limit);
+    return !timed_out;
+  }
+
+  void send(FXSelector type, FXSelector id) { window->handle(window, FXSEL(type, id), nullptr); }
+
+  GraphicsProvider gfx;
+  MainWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
+  Internationalization* t = Internationalization::instance();
+  std::vector<Entry> actions = entries(window->menu_actions);
+  ASSERT_EQ(actions.size(), 4u);
+  EXPECT_EQ(actions[0].text, t->getstring(16));
+  EXPECT_EQ(actions[0].id, static_cast<FXSelector>(MainWindow::ID_MENU_LOAD_REPORT));
+  EXPECT_EQ(actions[1].text, t->getstring(17));
+  EXPECT_EQ(actions[1].id, static_cast<FXSelector>(MainWindow::ID_MENU_SAVE_REPORT));
+  EXPECT_EQ(actions[2].text, "-");
+  EXPECT_EQ(actions[3].text, t->getstring(19));
+  EXPECT_EQ(actions[3].id, static_cast<FXSelector>(MainWindow::ID_MENU_QUIT));
+
+  struct Single {
+    FXMenuPane* pane;
+    int text;
+    FXSelector id;
+  } singles[] = {
+      {window->menu_view, 21, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
+      {window->menu_tree, 25, MainWindow::ID_MENU_SHOW_COMMENTS},
+      {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
+  };
+  for (const Single& s : singles) {
+    std::vector<Entry> e = entries(s.pane);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].text, t->getstring(s.text));
+    EXPECT_EQ(e[0].id, s.id);
+  }
+
+  std::vector<std::string> titles;
+  for (FXWindow* w = window->menu->getFirst(); w; w = w->getNext())
+    if (w->isMemberOf(FXMETACLASS(FXMenuTitle))) titles.push_back(static_cast<FXMenuTitle*>(w)->getText().text());
+  EXPECT_EQ(titles, (std::vector<std::string>{t->getstring(14), t->getstring(20), t->getstring(22),
+                                                t->getstring(111)}));
+}
+
+TEST_F(MainWindowTest, FrameStartsHiddenWithTreeOnlyAndTitle) {
+  EXPECT_FALSE(window->shown());
+  EXPECT_FALSE(window->file_list_visible);
+  EXPECT_FALSE(window->buttons_with_file_list->shown());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(window->containsChild(tree));
+  EXPECT_STREQ(window->getTitle().text(), "Failo naršyklė");
+  EXPECT_EQ(window->getWidth(), 720);
+  EXPECT_EQ(window->getHeight(), 400);
+  EXPECT_STREQ(window->lab_elem_count->getText().text(), "1");
+  EXPECT_STREQ(window->lab_elem_size->getText().text(), "2");
+  EXPECT_EQ(window->file_list->getNumHeaders(), 5);
+  EXPECT_EQ(window->file_list->getHeaderSize(0), 200);
+}
+
+TEST_F(MainWindowTest, WidgetsTakeTheThemeColours) {
+  EXPECT_EQ(app()->getBaseColor(), FXRGB(239, 239, 239));
+  EXPECT_EQ(app()->getSelbackColor(), FXRGB(103, 141, 178));
+  EXPECT_EQ(app()->getTipbackColor(), FXRGB(255, 255, 225));
+  EXPECT_EQ(tree->getBackColor(), FXRGB(255, 255, 255));
+  EXPECT_EQ(tree->getTextColor(), FXRGB(0, 0, 0));
+  EXPECT_EQ(tree->getSelBackColor(), FXRGB(103, 141, 178));
+  EXPECT_EQ(tree->getSelTextColor(), FXRGB(255, 255, 255));
+  EXPECT_EQ(window->file_list->getSelBackColor(), FXRGB(103, 141, 178));
+  FXFontDesc desc;
+  window->font->getFontDesc(desc);
+  EXPECT_STREQ(desc.face, "Helvetica");
+  EXPECT_EQ(app()->getNormalFont(), window->font);
+}
+
+TEST_F(MainWindowTest, QuitWithoutChangesEndsAtOnce) {
+  after(50, [this] { send(SEL_COMMAND, MainWindow::ID_MENU_QUIT); });
+  EXPECT_TRUE(runs_until_quit());
+}
+
+TEST_F(MainWindowTest, QuitOrCloseWithChangesAsksFirst) {
+  struct Case {
+    FXSelector type;
+    FXSelector id;
+    FXSelector answer;
+    bool quits;
+  } cases[] = {
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, FXMessageBox::ID_CLICKED_NO, false},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, FXMessageBox::ID_CLICKED_YES, true},
+      {SEL_CLOSE, 0, FXMessageBox::ID_CLICKED_NO, false},
+      {SEL_CLOSE, 0, FXMessageBox::ID_CLICKED_YES, true},
+  };
+  for (const Case& c : cases) {
+    dirty = true;
+    FXString asked;
+    after(50, [this, c] { send(c.type, c.id); });
+    when([&asked, c] {
+      FXWindow* box = modal_window();
+      if (!box) return false;
+      asked = message_box_text(box);
+      return answer_modal(c.answer);
+    });
+    EXPECT_EQ(runs_until_quit(), c.quits) << c.type << "/" << c.answer;
+    EXPECT_STREQ(asked.text(), Internationalization::instance()->getstring(117));
+    EXPECT_TRUE(dirty);
+  }
+}
