@@ -7,6 +7,7 @@
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
+#include "shared_icons.h"
 #include "splash.h"
 #include "threads/InitMonitorThread.h"
 #include "threads/TestingThread.h"
@@ -55,13 +56,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   stream_size = stream_size_;
   master_mode = master_mode_;
 
-  dir_icon = new FXPNGIcon(app, icon_dir);
-  dir_full_icon = new FXPNGIcon(app, icon_full_dir);
-  dir_partial_icon = new FXPNGIcon(app, icon_partial_dir);
-  file_icon = new FXPNGIcon(app, icon_file);
-  check_icon = new FXPNGIcon(app, icon_check2);
-  arrow_up = new FXPNGIcon(app, icon_arrow_up);
-  arrow_down = new FXPNGIcon(app, icon_arrow_down);
+  create_shared_icons(app);
   folder_icon = new FXPNGIcon(app, g_folder_icon);
 
   window_icon = new FXICOIcon(app, gfx->get_window_icon());
@@ -148,14 +143,7 @@ MainWindow::~MainWindow() {
   release_startup();
   delete splash_window;
   delete splash_image;
-  delete dir_icon;
-  delete dir_full_icon;
-  delete dir_partial_icon;
-  delete file_icon;
-  delete check_icon;
-  delete arrow_up;
-  delete arrow_down;
-  dir_icon = dir_full_icon = dir_partial_icon = file_icon = check_icon = arrow_up = arrow_down = nullptr;
+  delete_shared_icons();
   delete folder_icon;
   delete window_icon;
   // Menu panes are top-level popups: their owner does not delete them.
