@@ -2,6 +2,8 @@
 
 #include <FXPNGIcon.h>
 
+#include <initializer_list>
+
 #include "images.h"
 #include "vantis.h"
 
