@@ -1,0 +1,176 @@
+#include <fx.h>
+#include <fxkeys.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ProgressWindow.h"
+#include "async/AsyncOperation.h"
+#include "async/ThreadQueue.h"
+#include "gui_harness.h"
+#include "i18n/i18n.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> g_runs{0};
+std::atomic<int> g_deleted{0};
+
+class Job : public AsyncOperation {
+ public:
+  Job(const char* name, bool result, const char* error = "", int sleep_ms = 0)
+      : name(name), result(result), error(error), sleep_ms(sleep_ms) {}
+  ~Job() override { ++g_deleted; }
+  bool run() override {
+    ++g_runs;
+    if (sleep_ms) FXThread::sleep(static_cast<FXTime>(sleep_ms) * 1000000);
+    if (!result) last_error = error.c_str();
+    return result;
+  }
+  const char* get_name() override { return name.c_str(); }
+
+ private:
+  std::string name;
+  bool result;
+  std::string error;
+  int sleep_ms;
+};
+
+class ProgressWindowTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    if (IsSkipped()) return;
+    g_runs = 0;
+    g_deleted = 0;
+    owner = std::make_unique<FXMainWindow>(app(), "owner", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
+    owner->create();
+    owner->show(PLACEMENT_SCREEN);
+    pump();
+  }
+  void TearDown() override {
+    owner.reset();
+    GuiTest::TearDown();
+  }
+
+  // Runs the dialog modally over q; returns how long execute() took.
+  long run_dialog(ProgressWindow& dlg) {
+    auto start = Clock::now();
+    dlg.execute(PLACEMENT_OWNER);
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  }
+
+  std::unique_ptr<FXMainWindow> owner;
+};
+
+}  // namespace
+
+TEST_F(ProgressWindowTest, OneJobShowsArrowThenCheckAndClosesAboutOneSecondLater) {
+  ThreadQueue q;
+  q.add(new Job("only", true, "", 400));
+  ProgressWindow dlg(owner.get(), &q);
+  bool saw_arrow = false;
+  TimerHandle watch = when([&] {
+    if (dlg.lab_array[0]->getIcon() == dlg.arrow_icon && dlg.lab_array[0]->getFont() == dlg.bold_font)
+      saw_arrow = true;
+    return saw_arrow;
+  }, 20, 3000);
+  long ms = run_dialog(dlg);
+  cancel(watch);
+  EXPECT_TRUE(saw_arrow);
+  EXPECT_TRUE(dlg.was_success());
+  EXPECT_EQ(dlg.lab_array[0]->getIcon(), dlg.check_icon);
+  EXPECT_EQ(dlg.lab_array[0]->getFont(), dlg.default_font);
+  EXPECT_EQ(dlg.progress->getProgress(), 1u);
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_EQ(g_deleted, 1);
+  EXPECT_GE(ms, 400 + 1000);
+  EXPECT_LT(ms, 400 + 1000 + 2000);
+}
+
+TEST_F(ProgressWindowTest, FailingMiddleJobIsReportedOnceAndMarked) {
+  Internationalization* t = Internationalization::instance();
+  FXString with_text;
+  with_text.format(t->getstring(88), "disk on fire");
+  struct Case {
+    const char* error;
+    FXString expected;
+  } cases[] = {{"disk on fire", with_text}, {"", FXString(t->getstring(87))}};
+  for (const Case& c : cases) {
+    g_runs = 0;
+    g_deleted = 0;
+    ThreadQueue q;
+    q.add(new Job("first", true));
+    q.add(new Job("second", false, c.error));
+    q.add(new Job("third", true));
+    ProgressWindow dlg(owner.get(), &q);
+    int boxes = 0;
+    FXString shown;
+    FXString caption;
+    TimerHandle answer = when([&] {
+      FXWindow* box = modal_window();
+      if (!box || box == &dlg) return false;
+      ++boxes;
+      shown = message_box_text(box);
+      caption = static_cast<FXTopWindow*>(box)->getTitle();
+      return answer_modal(FXMessageBox::ID_CLICKED_OK);
+    });
+    long ms = run_dialog(dlg);
+    cancel(answer);
+    EXPECT_FALSE(dlg.was_success());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_STREQ(shown.text(), c.expected.text());
+    EXPECT_STREQ(caption.text(), t->getstring(1));
+    EXPECT_EQ(dlg.lab_array[0]->getIcon(), dlg.check_icon);
+    EXPECT_EQ(dlg.lab_array[1]->getIcon(), dlg.error_icon);
+    EXPECT_EQ(dlg.lab_array[2]->getIcon(), nullptr);
+    EXPECT_EQ(dlg.progress->getProgress(), 3u);
+    EXPECT_EQ(g_runs, 2);
+    EXPECT_EQ(g_deleted, 3);
+    EXPECT_LT(ms, 1000);
+  }
+}
+
+TEST_F(ProgressWindowTest, EscapeCancelAndCloseCannotEndItEarly) {
+  ThreadQueue q;
+  q.add(new Job("slow", true, "", 600));
+  ProgressWindow dlg(owner.get(), &q);
+  after(150, [&] {
+    FXEvent ev;
+    ev.type = SEL_KEYPRESS;
+    ev.code = KEY_Escape;
+    dlg.handle(&dlg, FXSEL(SEL_KEYPRESS, 0), &ev);
+    dlg.handle(&dlg, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    dlg.handle(&dlg, FXSEL(SEL_CLOSE, 0), nullptr);
+    // A second map must not run the queue again.
+    dlg.handle(&dlg, FXSEL(SEL_MAP, 0), nullptr);
+  });
+  long ms = run_dialog(dlg);
+  EXPECT_TRUE(dlg.was_success());
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_GE(ms, 600 + 1000);
+}
+
+TEST_F(ProgressWindowTest, JobFinishedBeforeFirstRefreshStillGetsTheArrowFirst) {
+  ThreadQueue q;
+  q.add(new Job("quick", true));
+  q.add(new Job("slow", true, "", 500));
+  ProgressWindow dlg(owner.get(), &q);
+  bool arrow_on_first = false;
+  bool later_check_then_arrow = false;
+  int refreshes_seen = 0;
+  TimerHandle watch = when([&] {
+    if (dlg.lab_array[0]->getIcon() == dlg.arrow_icon) arrow_on_first = true;
+    if (dlg.lab_array[0]->getIcon() == dlg.check_icon && dlg.lab_array[1]->getIcon() == dlg.arrow_icon)
+      later_check_then_arrow = true;
+    return ++refreshes_seen > 200 || later_check_then_arrow;
+  }, 5, 3000);
+  run_dialog(dlg);
+  cancel(watch);
+  EXPECT_TRUE(arrow_on_first);
+  EXPECT_TRUE(later_check_then_arrow);
+}
