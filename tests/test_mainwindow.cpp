@@ -6,6 +6,7 @@
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
+#include "splash.h"
 #include "threads/TestingThread.h"
 #include "utils/gfx/GraphicsProvider.h"
 #include "vantis.h"
@@ -162,4 +163,78 @@ TEST_F(MainWindowTest, QuitOrCloseWithChangesAsksFirst) {
     EXPECT_STREQ(asked.text(), Internationalization::instance()->getstring(117));
     EXPECT_TRUE(dirty);
   }
+}
+
+namespace {
+
+class StartupTest : public GuiTest {
+ protected:
+  void TearDown() override {
+    TestingThread::self_check = [] { return true; };
+    GuiTest::TearDown();
+  }
+  GraphicsProvider gfx;
+};
+
+bool runs_until_quit_for(int limit_ms) {
+  bool timed_out = false;
+  TimerHandle limit = after(limit_ms, [&timed_out] {
+    timed_out = true;
+    test_app()->stop();
+  });
+  test_app()->run();
+  cancel(limit);
+  return !timed_out;
+}
+
+}  // namespace
+
+TEST_F(StartupTest, PassingSelfCheckHidesSplashAndShowsMainWindowOnce) {
+  TestingThread::self_check = [] {
+    FXThread::sleep(300000000);
+    return true;
+  };
+  MainWindow* window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
+  window->create();
+  ASSERT_NE(window->splash_window, nullptr);
+  EXPECT_TRUE(window->splash_window->shown());
+  EXPECT_FALSE(window->shown());
+  ASSERT_TRUE(pump_until([window] { return window->shown(); }));
+  EXPECT_FALSE(window->splash_window->shown());
+  EXPECT_EQ(window->testing_thread, nullptr);
+  EXPECT_EQ(window->init_monitor_thread, nullptr);
+  EXPECT_EQ(window->init_sig, nullptr);
+  FXint x = window->getX();
+  window->hide();
+  window->move(x + 17, window->getY());
+  window->show();
+  pump();
+  EXPECT_EQ(window->getX(), x + 17);  // later shows do not centre again
+  delete window;
+}
+
+TEST_F(StartupTest, FailingSelfCheckShowsErrorOverSplashAndQuits) {
+  TestingThread::self_check = [] { return false; };
+  MainWindow* window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
+  window->create();
+  FXString text;
+  FXString caption;
+  bool main_shown_during_box = true;
+  bool splash_shown_during_box = false;
+  when([&] {
+    FXWindow* box = modal_window();
+    if (!box) return false;
+    text = message_box_text(box);
+    caption = static_cast<FXTopWindow*>(box)->getTitle();
+    main_shown_during_box = window->shown();
+    splash_shown_during_box = window->splash_window->shown();
+    return answer_modal(FXMessageBox::ID_CLICKED_OK);
+  });
+  EXPECT_TRUE(runs_until_quit_for(10000));
+  EXPECT_STREQ(caption.text(), "Internal error");
+  EXPECT_STREQ(text.text(),
+               "Initial self-test failed! Can't allow to run the application, because not sure what will happen.");
+  EXPECT_FALSE(main_shown_during_box);
+  EXPECT_TRUE(splash_shown_during_box);
+  EXPECT_EQ(tree, nullptr);  // the window closed itself and is gone
 }

@@ -11,16 +11,17 @@ rm -f "$out"/*.png "$out"/vantis.log
 if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 
 start=$(date +%s%N)
-"$vantis" >"$out/vantis.log" 2>&1 &
+# The log is block-buffered when it goes to a file; line buffering lets it be read live.
+stdbuf -oL "$vantis" >"$out/vantis.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 
 splash=$(timeout 20 xdotool search --sync --onlyvisible --name '^ $' | head -n1)
 import -window root "$out/splash.png"
-read -r sw sh < <(xdotool getwindowgeometry --shell "$splash" | awk -F= '/WIDTH|HEIGHT/{printf "%s ", $2}')
-[ "$sw" = 309 ] && [ "$sh" = 150 ] || { echo "splash is ${sw}x${sh}, not 309x150"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$splash" | sed 's/^/SPLASH_/')"
+[ "$SPLASH_WIDTH" = 309 ] && [ "$SPLASH_HEIGHT" = 150 ] || { echo "splash is ${SPLASH_WIDTH}x${SPLASH_HEIGHT}, not 309x150"; exit 1; }
 
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Failo naršyklė$' | head -n1)
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Failo nar.*' | head -n1)
 shown=$(date +%s%N)
 sleep 0.3
 import -window root "$out/main.png"
