@@ -38,9 +38,9 @@ def mix(c0, c1, t):
     return tuple(a + (b - a) * t for a, b in zip(c0, c1))
 
 
-def rgb(hex_text, alpha=1.0):
+def rgb(hex_text):
     v = int(hex_text.lstrip("#"), 16)
-    return ((v >> 16) & 255, (v >> 8) & 255, v & 255, alpha)
+    return ((v >> 16) & 255, (v >> 8) & 255, v & 255, 1.0)
 
 
 def hash01(x, y, seed):
@@ -290,8 +290,13 @@ class Canvas:
     def rgba8(self, matte=None):
         """Rows of straight (not premultiplied) 8-bit RGBA.
 
-        With a matte (a function of the row), colour is composited over the
-        matte while alpha is kept: see the banner logo for why.
+        Without a matte, a translucent edge pixel keeps the shape's own
+        colour. The toolkit's icons show every pixel that is not fully
+        transparent at full strength, so a colour blended with some assumed
+        background would leave a fringe wherever the real one differs, on
+        selected rows for instance. With a matte (a function of the row),
+        colour is composited over the matte while alpha is kept: see the
+        banner logo for why.
         """
         rows = []
         for y in range(self.height):
@@ -534,7 +539,7 @@ def file_icon():
 def marked_file_icon():
     c = Canvas(16, 16)
     page(c)
-    cx, cy, r = 8.0, 9.6, 4.3
+    cx, cy, r = 8.2, 9.9, 3.8
     c.fill(circle(cx, cy, r + 0.7), rgb("#1d5a73"))
     c.fill(circle(cx, cy, r), radial(cx - 1.5, cy - 1.8, 6.5, [(0, rgb("#7fd3f0")), (1, rgb("#1f7fae"))]))
     globe = circle(cx, cy, r)
@@ -607,7 +612,7 @@ def error_mark():
     c = Canvas(12, 12, DIALOG_BASE)
     c.fill(circle(6, 6, 5.6), rgb("#a31515"))
     c.fill(circle(6, 6, 4.6), radial(4.6, 4.2, 6.0, [(0, rgb("#ff6b5e")), (1, rgb("#d42a1e"))]))
-    c.fill(stroke([(4.0, 4.0), (8.0, 8.0)], 1.6) | stroke([(8.0, 4.0), (4.0, 8.0)], 1.6), rgb("#ffffff"))
+    c.fill(stroke([(4.0, 4.0), (8.0, 8.0)], 1.9) | stroke([(8.0, 4.0), (4.0, 8.0)], 1.9), rgb("#ffffff"))
     return c
 
 
@@ -716,7 +721,11 @@ def studio(top, bottom, floor_top, floor_bottom, horizon, seed):
 
 
 def shadow(c, cx, cy, rx, ry, strength=0.45):
-    c.glow(ellipse(cx, cy, rx, ry), (0, 0, 0, strength), 8)
+    """A soft contact shadow on the table, darkest under the middle of the object."""
+    for y in range(max(0, int(cy - ry)), min(c.height, int(cy + ry) + 1)):
+        for x in range(max(0, int(cx - rx)), min(c.width, int(cx + rx) + 1)):
+            k = math.hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry)
+            c.blend(x, y, (0, 0, 0, strength), 1.0 - smoothstep(0.2, 1.0, k))
 
 
 def metal(y0, y1, light="#eef1f5", dark="#8a9099"):
@@ -731,9 +740,9 @@ def screw(c, x, y):
 
 def photo_hard_disk():
     c = studio(rgb("#f6d2a8"), rgb("#e9955f"), rgb("#c9764a"), rgb("#8e4a2b"), 96, 11)
-    shadow(c, 128, 118, 78, 9)
+    shadow(c, 128, 119, 84, 10)
     case = box(58, 10, 196, 118, 7)
-    c.fill(offset(case, 0, 0), rgb("#6c727c"))
+    c.fill(case, rgb("#6c727c"))
     c.fill(box(60, 12, 194, 116, 6), linear(60, 12, 194, 116, [(0, rgb("#e5e8ec")), (1, rgb("#a3a9b2"))]))
     c.fill(box(66, 18, 188, 110, 5), rgb("#7a8089"))
     cx, cy, r = 114, 62, 42
@@ -797,9 +806,9 @@ def photo_optical_disc():
 
 def photo_floppy():
     c = studio(rgb("#b9e4df"), rgb("#4fa89f"), rgb("#3e8b83"), rgb("#1f5650"), 104, 13)
-    shadow(c, 122, 121, 56, 7)
+    shadow(c, 122, 118, 62, 9)
     body = polygon([(72, 14), (164, 14), (172, 22), (172, 116), (72, 116)])
-    c.fill(offset(body, 0, 0), rgb("#1b222c"))
+    c.fill(body, rgb("#1b222c"))
     c.fill(polygon([(73.5, 15.5), (163.4, 15.5), (170.5, 22.6), (170.5, 114.5), (73.5, 114.5)]),
            linear(72, 14, 172, 116, [(0, rgb("#465468")), (1, rgb("#28313d"))]))
     c.fill(box(97, 14, 150, 52, 1.5), metal(14, 52, "#f1f3f6", "#aab1bb"))
@@ -839,7 +848,7 @@ def photo_usb_stick():
 
 def photo_cassette():
     c = studio(rgb("#dfe8c4"), rgb("#93a85e"), rgb("#7a8d48"), rgb("#3f4a22"), 100, 15)
-    shadow(c, 126, 121, 76, 7)
+    shadow(c, 126, 118, 86, 9)
     c.fill(box(52, 18, 200, 116, 6), rgb("#1e1f22"))
     c.fill(box(54, 20, 198, 114, 5), linear(0, 20, 0, 114, [(0, rgb("#4a4d53")), (1, rgb("#2b2d31"))]))
     c.fill(box(62, 26, 190, 84, 3), rgb("#f4efe2"))
