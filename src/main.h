@@ -9,11 +9,13 @@
 #include "async/MCyclicBarrier.h"
 
 class BrandingPanel;
+class CustomFXTreeItem;
 class CustomFXTreeList;
 class GraphicsProvider;
 class InitMonitorThread;
 class SplashWindow;
 class TestingThread;
+struct vn_link;
 
 // The colours of the application theme.
 struct ColorTheme {
@@ -135,6 +137,36 @@ class MainWindow : public FXMainWindow {
   long on_close(FXObject*, FXSelector, void*);
   long on_tree_expand_or_collapse(FXObject*, FXSelector, void*);
 
+  // File list (main_filelist.cpp)
+  long on_selected(FXObject*, FXSelector, void*);
+  long on_file_list_toggle_shown(FXObject*, FXSelector, void*);
+  // Rebuilds the list from the children of item; null empties it.
+  void fill_filelist_items(CustomFXTreeItem* item);
+  // Refreshes only the file rows' mark icons.
+  void update_list_lite();
+  // Gives the list's focus to the row of the tree's current item.
+  void sync_filelist_to_tree();
+  // Empties the list and its summary labels and lets go of the listed tree
+  // item. Call it before the tree's items are deleted (a load replaces them).
+  void forget_list();
+  // The tree item whose children the list shows; null when it shows nothing.
+  CustomFXTreeItem* get_listed_item() const { return listed_item; }
+  // The child of the listed item that carries record, or null.
+  CustomFXTreeItem* find_listed_child(const void* record) const;
+
+  // Marking (main_marking.cpp)
+  long on_list_doubleclick(FXObject*, FXSelector, void*);
+  long on_right_down(FXObject*, FXSelector, void*);
+  long on_right_up(FXObject*, FXSelector, void*);
+  long on_menu_toggle(FXObject*, FXSelector, void*);
+  long on_menu_select_all_inside(FXObject*, FXSelector, void*);
+  long on_menu_deselect_all_inside(FXObject*, FXSelector, void*);
+  long on_file_list_select_all(FXObject*, FXSelector, void*);
+  long on_file_list_select_none(FXObject*, FXSelector, void*);
+
+  // Branding (main_branding.cpp)
+  long on_change_header_title(FXObject*, FXSelector, void*);
+
   // Start-up (main_startup.cpp)
   long init_done(FXObject*, FXSelector, void*);
   long on_show(FXObject*, FXSelector, void*);
@@ -144,7 +176,16 @@ class MainWindow : public FXMainWindow {
   // before the theme font is deleted.
   FXFont* previous_normal_font = nullptr;
 
+  // The directory the list shows, and the link its ".." row carries; both
+  // are replaced by every fill, after the old rows are gone.
+  CustomFXTreeItem* listed_item = nullptr;
+  std::unique_ptr<vn_link> list_link;
+
   void release_startup();
+
+  void toggle_current_item();
+  void mark_inside_current_item(bool flag);
+  void mark_selected_rows(bool flag);
 };
 
 #endif
