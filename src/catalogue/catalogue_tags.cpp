@@ -1,0 +1,94 @@
+#include "catalogue/catalogue_tags.h"
+
+#include "base64/cencode.h"
+#include "catalogue/CatalogueFormat.h"
+#include "unix.h"
+
+namespace fmt = catalogue_format;
+
+namespace {
+
+void append_hex(std::string& out, FXulong value, const char* digits) {
+  char buf[16];
+  char* p = buf + sizeof buf;
+  do {
+    *--p = digits[value & 15];
+    value >>= 4;
+  } while (value);
+  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+// The opening of one attribute: a space, its name, "=" and the opening quote.
+void open_attribute(std::string& out, const char* name) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+}
+
+void append_text_attribute(std::string& out, const char* name, const vn_text& value) {
+  open_attribute(out, name);
+  append_encoded_text(out, value.text(), value.length());
+  out += '"';
+}
+
+}  // namespace
+
+void append_encoded_text(std::string& out, const char* text, size_t n) {
+  if (n == 0) return;
+  FXString utf8 = convert_local_to_utf8(FXString(text, static_cast<FXint>(n)));
+  size_t len = static_cast<size_t>(utf8.length());
+  if (len == 0) return;
+  size_t start = out.size();
+  out.resize(start + base64_encoded_length(len) + 1);
+  out.resize(start + base64_encode_text(utf8.text(), len, &out[start]));
+}
+
+void append_hex_size(std::string& out, FXulong value) { append_hex(out, value, "0123456789ABCDEF"); }
+
+void append_hex_time(std::string& out, FXint t) {
+  append_hex(out, static_cast<FXuint>(t), "0123456789abcdef");
+}
+
+void append_dir_start_tag(std::string& out, const vn_dir& dir) {
+  out += '<';
+  out += fmt::EL_DIR;
+  append_text_attribute(out, fmt::AT_DIR_NAME, dir.name);
+  if (!dir.comment.empty()) append_text_attribute(out, fmt::AT_DIR_COMMENT, dir.comment);
+  if (dir.size != 0) {
+    open_attribute(out, fmt::AT_DIR_SIZE);
+    append_hex_size(out, dir.size);
+    out += '"';
+  }
+  out += '>';
+}
+
+void append_dir_end_tag(std::string& out) {
+  out += "</";
+  out += fmt::EL_DIR;
+  out += '>';
+}
+
+void append_file_tag(std::string& out, const vn_file& file) {
+  out += '<';
+  out += fmt::EL_FILE;
+  append_text_attribute(out, fmt::AT_FILE_NAME, file.name);
+  if (file.checked) {
+    open_attribute(out, fmt::AT_FILE_CHECKED);
+    out += fmt::CHECKED_VALUE;
+    out += '"';
+  }
+  if (file.size != 0) {
+    open_attribute(out, fmt::AT_FILE_SIZE);
+    append_hex_size(out, file.size);
+    out += '"';
+  }
+  const char* time_names[3] = {fmt::AT_FILE_ATIME, fmt::AT_FILE_MTIME, fmt::AT_FILE_CTIME};
+  const FXint times[3] = {file.utc_atime, file.utc_mtime, file.utc_ctime};
+  for (int i = 0; i < 3; ++i) {
+    open_attribute(out, time_names[i]);
+    append_hex_time(out, times[i]);
+    out += '"';
+  }
+  if (!file.comment.empty()) append_text_attribute(out, fmt::AT_FILE_COMMENT, file.comment);
+  out += "/>";
+}

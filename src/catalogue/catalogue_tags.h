@@ -1,0 +1,33 @@
+#ifndef VANTIS_CATALOGUE_TAGS_H
+#define VANTIS_CATALOGUE_TAGS_H
+
+// The markup of a catalogue file's entries, appended to a buffer that the
+// caller owns and reuses: a million entries are written per save, so a tag
+// costs no allocation once the buffer has grown to the longest tag.
+
+#include <fx.h>
+
+#include <cstddef>
+#include <string>
+
+#include "vantis.h"
+
+// The Base64 text of a catalogue text: the bytes first pass through
+// convert_local_to_utf8; an empty text gives nothing.
+void append_encoded_text(std::string& out, const char* text, size_t n);
+
+// value in upper-case hexadecimal without leading zeros ("0" for 0).
+void append_hex_size(std::string& out, FXulong value);
+// The 32-bit two's-complement pattern of t in lower-case hexadecimal without
+// leading zeros ("0" for 0, "ffffffff" for -1).
+void append_hex_time(std::string& out, FXint t);
+
+// The start tag of a directory entry: name, comment when there is one, size
+// when it is not 0.
+void append_dir_start_tag(std::string& out, const vn_dir& dir);
+void append_dir_end_tag(std::string& out);
+// The empty-element tag of a file entry: name, mark, size when not 0, the
+// three times, comment when there is one.
+void append_file_tag(std::string& out, const vn_file& file);
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef VANTIS_SAVE_XML_1_ASYNC_OP_H
+#define VANTIS_SAVE_XML_1_ASYNC_OP_H
+
+#include <cstddef>
+#include <string>
+
+#include "threads/SaveXmlAbstractOp.h"
+
+class CustomFXTreeList;
+class CustomFXTreeItem;
+
+// Writes the catalogue's entries, depth-first in tree order. The tags are
+// gathered into a buffer and handed to the compressor in large pieces: a
+// gzwrite per tag costs more than the formatting of the whole catalogue.
+class SaveXml1AsyncOp : public SaveXmlAbstractOp {
+ public:
+  // Tags are handed to the compressor once this many bytes are pending.
+  static const size_t BATCH_BYTES = 64 * 1024;
+
+  SaveXml1AsyncOp(gzFile fp, CustomFXTreeList* tree);
+
+  bool run() override;
+  const char* get_name() override;
+
+  // Writes item and each of its following siblings with their subtrees;
+  // depth is item's level (0 at the top). Items without a directory or file
+  // record are left out with everything below them. A file named
+  // "vantis-fail" (ASCII case ignored) fails the job with last_error set.
+  // The walk follows the items' links instead of recursing, so the nesting
+  // depth costs no stack.
+  bool serialize(CustomFXTreeItem* item, int depth);
+
+ private:
+  // Hands the pending tags to the compressor; false (logged) on a write error.
+  bool flush();
+
+  gzFile fp;
+  CustomFXTreeList* tree;
+  std::string pending;
+};
+
+#endif

@@ -1,0 +1,40 @@
+#include "threads/SaveXmlAbstractOp.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "ascii.h"
+#include "catalogue/catalogue_tags.h"
+#include "debug.h"
+
+bool SaveXmlAbstractOp::save_fxstring_array(gzFile fp, const char* const* texts) {
+  for (; *texts && !ascii_iequals(*texts, "*done*"); ++texts) {
+    size_t n = std::strlen(*texts);
+    if (n == 0) continue;
+    DBG_LOG("saving input_text=`%s`", log_escape(*texts).c_str());
+    if (!write_bytes(fp, *texts, n)) {
+      DBG_LOG("not written every item, failing");
+      return false;
+    }
+  }
+  return true;
+}
+
+FXString SaveXmlAbstractOp::name_encode(const FXString& text) {
+  std::string encoded;
+  append_encoded_text(encoded, text.text(), static_cast<size_t>(text.length()));
+  return FXString(encoded.c_str(), static_cast<FXint>(encoded.size()));
+}
+
+// gzwrite takes an unsigned count and answers in an int, so a text longer
+// than INT_MAX goes in pieces.
+bool SaveXmlAbstractOp::write_bytes(gzFile fp, const char* bytes, size_t n) {
+  while (n > 0) {
+    unsigned piece = n > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(n);
+    if (gzwrite(fp, bytes, piece) != static_cast<int>(piece)) return false;
+    bytes += piece;
+    n -= piece;
+  }
+  return true;
+}
