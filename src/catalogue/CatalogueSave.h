@@ -1,0 +1,66 @@
+#ifndef VANTIS_CATALOGUE_SAVE_H
+#define VANTIS_CATALOGUE_SAVE_H
+
+#include <fx.h>
+#include <sys/types.h>
+#include <zlib.h>
+
+#include "branding.h"
+
+class CustomFXTreeList;
+class ThreadQueue;
+
+// One save of a catalogue file that never damages the file it replaces: the
+// save jobs write into a new file beside the target, and only a complete,
+// flushed file is renamed over it. Anything short of that leaves the target
+// as it was and removes the new file. Used from one thread; the jobs it adds
+// run on the sequencer, and finish() comes after they have ended.
+class CatalogueSave {
+ public:
+  CatalogueSave();
+  // Removes the temporary file unless finish() renamed it into place.
+  ~CatalogueSave();
+
+  // Opens a temporary file in the target's directory for writing with gzip
+  // level 9; false when that fails (nothing is created then). A symbolic link
+  // at path is followed: the file it leads to is the one replaced. An existing
+  // target must be a regular file that may be written. path is used as given:
+  // adding the catalogue extension is the caller's business.
+  bool open(const FXString& path);
+
+  // Adds the three save jobs, writing tree and texts into the temporary file,
+  // to q. The jobs borrow the stream and the tree; the sequencer deletes them.
+  void add_jobs(ThreadQueue& q, CustomFXTreeList* tree, const BrandingTexts& texts);
+
+  // Call after the queue has run. When every job succeeded, the stream
+  // closes without error, the data reaches the disk, the file takes the mode
+  // (and, where allowed, the owner) of the file it replaces, or the default
+  // mode from the umask for a new one, and it is renamed over the target:
+  // true. Otherwise the temporary file is removed, the target is untouched,
+  // and the result is false.
+  bool finish(bool jobs_succeeded);
+
+  // The file that is replaced, links followed; valid after a successful open().
+  const FXString& target() const { return target_path; }
+  // The file being written; empty when there is none.
+  const FXString& temporary() const { return temp_path; }
+
+ private:
+  CatalogueSave(const CatalogueSave&) = delete;
+  CatalogueSave& operator=(const CatalogueSave&) = delete;
+
+  // Closes everything and removes the temporary file, if there is one.
+  void discard();
+
+  FXString target_path;
+  FXString temp_path;
+  int fd = -1;
+  gzFile gz = nullptr;
+  // What the target had, when it exists.
+  bool replaces_file = false;
+  mode_t target_mode = 0;
+  uid_t target_uid = 0;
+  gid_t target_gid = 0;
+};
+
+#endif
