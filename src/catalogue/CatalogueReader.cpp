@@ -1,0 +1,251 @@
+#include "catalogue/CatalogueReader.h"
+
+#include <cstring>
+
+#include "ascii.h"
+#include "catalogue/CatalogueFormat.h"
+#include "catalogue/catalogue_values.h"
+#include "debug.h"
+#include "widgets/CustomFXTreeList.h"
+
+namespace cf = catalogue_format;
+
+namespace {
+// Mini-XML's type and error callbacks carry no user data; the parse that
+// runs on this thread is found here.
+thread_local CatalogueReader* active_reader = nullptr;
+
+bool is_element(mxml_node_t* node, const char* name) {
+  const char* element = node ? mxmlGetElement(node) : nullptr;
+  return element && ascii_iequals(element, name);
+}
+
+bool is_tag_event(mxml_sax_event_t event) {
+  return event == MXML_SAX_ELEMENT_OPEN || event == MXML_SAX_ELEMENT_CLOSE;
+}
+
+// Installs the reader's error and type callbacks for one parse on this
+// thread and puts the library's default error output back afterwards.
+class ActiveParse {
+ public:
+  ActiveParse(CatalogueReader* reader, mxml_error_cb_t on_error) {
+    active_reader = reader;
+    mxmlSetErrorCallback(on_error);
+  }
+  ~ActiveParse() {
+    mxmlSetErrorCallback(nullptr);
+    active_reader = nullptr;
+  }
+  ActiveParse(const ActiveParse&) = delete;
+  ActiveParse& operator=(const ActiveParse&) = delete;
+};
+
+const FXString NO_LABEL;
+}  // namespace
+
+CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts) : target(target), texts(texts) {}
+
+CatalogueReader::~CatalogueReader() {}
+
+bool CatalogueReader::parse(int fd) {
+  ActiveParse active(this, &CatalogueReader::error_trampoline);
+  mxml_node_t* result = mxmlSAXLoadFd(nullptr, fd, &CatalogueReader::type_trampoline,
+                                      &CatalogueReader::sax_trampoline, this);
+  // The top element is retained (see sax_cb), so a null result means the
+  // library gave up, even where it said nothing.
+  bool ok = result != nullptr;
+  if (result) mxmlDelete(result);
+  if (!ok) DBG_LOG("the parser gave up");
+  if (error_seen) ok = false;
+  if (!element_seen) {
+    DBG_LOG("no element in the document");
+    ok = false;
+  }
+  if (open_elements != 0) {
+    DBG_LOG("the document ends inside %ld elements", open_elements);
+    ok = false;
+  }
+  if (empty_root) {
+    DBG_LOG("the root element is empty");
+    ok = false;
+  }
+  return ok;
+}
+
+void CatalogueReader::locate_attrs(mxml_node_t* node, const char* const* names, const char** values, int n) {
+  for (int j = 0; j < n; ++j) values[j] = nullptr;
+  int count = mxmlElementGetAttrCount(node);
+  for (int i = 0; i < count; ++i) {
+    const char* name = nullptr;
+    const char* value = mxmlElementGetAttrByIndex(node, i, &name);
+    if (!name || !value) continue;
+    for (int j = 0; j < n; ++j) {
+      if (!values[j] && names[j][0] == name[0] && std::strcmp(names[j], name) == 0) {
+        values[j] = value;
+        break;
+      }
+    }
+  }
+  for (int j = 0; j < n; ++j)
+    if (!values[j]) values[j] = cf::MISSING_ATTRIBUTE;
+}
+
+void CatalogueReader::sax_trampoline(mxml_node_t* node, mxml_sax_event_t event, void* reader) {
+  static_cast<CatalogueReader*>(reader)->sax_cb(node, event);
+}
+
+// Called whenever the parser descends into an element, which it never does
+// for an empty-element tag: the only way to tell <vantis/> from
+// <vantis></vantis>, whose events are the same.
+mxml_type_t CatalogueReader::type_trampoline(mxml_node_t* node) {
+  if (active_reader && node == active_reader->top_element) active_reader->top_element_entered = true;
+  return MXML_TEXT;
+}
+
+void CatalogueReader::error_trampoline(const char* message) {
+  DBG_LOG("mxml: %s", log_escape(message).c_str());
+  if (active_reader) active_reader->error_seen = true;
+}
+
+void CatalogueReader::sax_cb(mxml_node_t* node, mxml_sax_event_t event) {
+  if (event == MXML_SAX_ELEMENT_OPEN) {
+    element_seen = true;
+    if (open_elements++ == 0) {
+      // Keeping the first top-level element alive makes the library return
+      // it at the end, and null only when it gave up; a second top-level
+      // element becomes the library's own "second root" error.
+      if (!anchored) {
+        mxmlRetain(node);
+        anchored = true;
+      }
+      top_element = node;
+      top_element_entered = false;
+    }
+  } else if (event == MXML_SAX_ELEMENT_CLOSE) {
+    if (--open_elements == 0) {
+      if (!top_element_entered && is_element(node, cf::EL_ROOT)) empty_root = true;
+      top_element = nullptr;
+    }
+  }
+  if (is_tag_event(event) && is_element(node, cf::EL_ROOT)) vantis_opened = event == MXML_SAX_ELEMENT_OPEN;
+  if (vantis_opened) sax_vantis_cb(node, event);
+}
+
+void CatalogueReader::sax_vantis_cb(mxml_node_t* node, mxml_sax_event_t event) {
+  if (is_tag_event(event)) {
+    bool v = event == MXML_SAX_ELEMENT_OPEN;
+    if (is_element(node, cf::EL_MY))
+      my_opened = v;
+    else if (is_element(node, cf::EL_DATA))
+      data_opened = v;
+    else if (is_element(node, cf::EL_BRANDING))
+      branding_opened = v;
+  }
+  if (my_opened)
+    sax_vantis_my_cb(node, event);
+  else if (data_opened)
+    sax_vantis_data_cb(node, event);
+  else if (branding_opened)
+    sax_vantis_branding_cb(node, event);
+}
+
+void CatalogueReader::sax_vantis_my_cb(mxml_node_t* node, mxml_sax_event_t event) {
+  if (is_tag_event(event)) {
+    bool v = event == MXML_SAX_ELEMENT_OPEN;
+    if (is_element(node, cf::EL_USER))
+      name_opened = v;
+    else if (is_element(node, cf::EL_DISK))
+      disk_opened = v;
+    else if (is_element(node, cf::EL_COMMENTS))
+      comments_opened = v;
+    else if (is_element(node, cf::EL_CONTACT))
+      contact_opened = v;
+  }
+  if (name_opened) append_text(texts.user, node, event);
+  if (disk_opened) append_text(texts.disk, node, event);
+  if (comments_opened) append_text(texts.comments, node, event);
+  if (contact_opened) append_text(texts.contact, node, event);
+}
+
+void CatalogueReader::sax_vantis_branding_cb(mxml_node_t* node, mxml_sax_event_t event) {
+  if (is_tag_event(event)) {
+    bool v = event == MXML_SAX_ELEMENT_OPEN;
+    if (is_element(node, cf::EL_CAPTION))
+      caption_opened = v;
+    else if (is_element(node, cf::EL_STATUSLINE))
+      statusline_bootup_opened = v;
+    else if (is_element(node, cf::EL_WELCOME))
+      welcome_message_opened = v;
+  }
+  if (caption_opened)
+    append_text(texts.branding_caption, node, event);
+  else if (statusline_bootup_opened)
+    append_text(texts.branding_statusline_bootup, node, event);
+  else if (welcome_message_opened)
+    append_text(texts.branding_welcome_message, node, event);
+}
+
+void CatalogueReader::append_text(FXString& text, mxml_node_t* node, mxml_sax_event_t event) {
+  if (event != MXML_SAX_DATA || !node) return;
+  int whitespace = 0;
+  const char* word = mxmlGetText(node, &whitespace);
+  if (!word) return;
+  if (whitespace) text.append(' ');
+  text.append(word);
+}
+
+void CatalogueReader::sax_vantis_data_cb(mxml_node_t* node, mxml_sax_event_t event) {
+  if (!is_tag_event(event)) return;
+  if (is_element(node, cf::EL_DIR)) {
+    if (event == MXML_SAX_ELEMENT_OPEN) {
+      open_dir(node);
+    } else if (cur_item) {
+      cur_item = cur_item->getParent();
+    }
+    // A surplus end tag at the top level is ignored.
+  } else if (event == MXML_SAX_ELEMENT_OPEN && is_element(node, cf::EL_FILE)) {
+    open_file(node);
+  }
+}
+
+vn_text CatalogueReader::name_text(const char* value) { return target.get_store().text(value); }
+
+vn_text CatalogueReader::comment_text(const char* value) {
+  return ascii_iequals(value, cf::MISSING_ATTRIBUTE) ? vn_text() : target.get_store().text(value);
+}
+
+void CatalogueReader::append(CustomFXTreeItem* item) { target.appendItem(cur_item, item, FALSE); }
+
+void CatalogueReader::open_dir(mxml_node_t* node) {
+  static const char* const NAMES[] = {cf::AT_DIR_NAME, cf::AT_DIR_COMMENT, cf::AT_DIR_SIZE};
+  const char* v[3];
+  locate_attrs(node, NAMES, v, 3);
+  CatalogueStore& store = target.get_store();
+  vn_dir* rec = store.make<vn_dir>();
+  rec->name = name_text(v[0]);
+  rec->comment = comment_text(v[1]);
+  rec->size = parse_hex_u64(v[2]);
+  // The label is set once, from the clear name, by the decoding pass.
+  CustomFXTreeItem* item = new (store) CustomFXTreeItem(NO_LABEL, dir_icon, dir_icon, rec);
+  append(item);
+  cur_item = item;
+}
+
+void CatalogueReader::open_file(mxml_node_t* node) {
+  static const char* const NAMES[] = {cf::AT_FILE_NAME,  cf::AT_FILE_COMMENT, cf::AT_FILE_CHECKED, cf::AT_FILE_SIZE,
+                                      cf::AT_FILE_ATIME, cf::AT_FILE_MTIME,   cf::AT_FILE_CTIME};
+  const char* v[7];
+  locate_attrs(node, NAMES, v, 7);
+  CatalogueStore& store = target.get_store();
+  vn_file* rec = store.make<vn_file>();
+  rec->name = name_text(v[0]);
+  rec->comment = comment_text(v[1]);
+  rec->checked = ascii_iequals(v[2], cf::CHECKED_VALUE);
+  rec->size = parse_hex_u64(v[3]);
+  DBG_LOG("file str %s", log_escape(rec->name.text()).c_str());
+  rec->utc_atime = parse_hex_time(v[4]);
+  rec->utc_mtime = parse_hex_time(v[5]);
+  rec->utc_ctime = parse_hex_time(v[6]);
+  FXIcon* icon = rec->checked ? check_icon : file_icon;
+  append(new (store) CustomFXTreeItem(NO_LABEL, icon, icon, rec));
+}

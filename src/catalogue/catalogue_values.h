@@ -1,0 +1,31 @@
+#ifndef VANTIS_CATALOGUE_VALUES_H
+#define VANTIS_CATALOGUE_VALUES_H
+
+// Turning the values of a catalogue file back into what they stand for:
+// hexadecimal numbers and Base64 texts.
+
+#include <fx.h>
+
+#include "vantis.h"
+
+// An unsigned 64-bit number in base 16, read as strtoull reads it but
+// independent of the locale: optional blanks (space, \t, \n, \v, \f, \r), an
+// optional sign, an optional "0x" or "0X", then hexadecimal digits of either
+// case up to the first other character. No digits give 0, a minus sign
+// negates modulo 2^64, a value too large for 64 bits gives the largest one
+// whatever the sign.
+FXulong parse_hex_u64(const char* text);
+
+// A time: the low 32 bits of parse_hex_u64 as a signed value.
+FXint parse_hex_time(const char* text);
+
+// The clear text of a Base64 text: characters outside the alphabet are
+// skipped, and the result ends before the first zero byte. An empty text
+// stays empty.
+FXString name_decode(const FXString& encoded);
+
+// Decodes a record text in place. The bytes are the catalogue store's own
+// writable copy of what the file held, and the clear text is never longer.
+void decode_in_place(vn_text& text);
+
+#endif

@@ -1,0 +1,47 @@
+#include "tree_callbacks/DecodeBase64TreeFunction.h"
+
+#include <string>
+
+#include "catalogue/catalogue_values.h"
+#include "debug.h"
+#include "vantis.h"
+
+DecodeBase64TreeFunction::~DecodeBase64TreeFunction() {}
+
+bool DecodeBase64TreeFunction::process_branch(CustomFXTreeItem& item) {
+  decode(item);
+  return true;
+}
+
+bool DecodeBase64TreeFunction::process_leaf(CustomFXTreeItem& item) {
+  decode(item);
+  return true;
+}
+
+void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
+  vn_text* name = nullptr;
+  vn_text* comment = nullptr;
+  if (vn_file* f = as_file(item.getData())) {
+    name = &f->name;
+    comment = &f->comment;
+  } else if (vn_dir* d = as_dir(item.getData())) {
+    name = &d->name;
+    comment = &d->comment;
+  }
+  if (!name) {
+    // Not one of the parser's entries: only its label can hold Base64.
+    FXString decoded = name_decode(item.getText());
+    DBG_LOG("cur_name -> decoded: %s -> %s", log_escape(item.getText().text()).c_str(),
+            log_escape(decoded.text()).c_str());
+    item.setText(decoded);
+    return;
+  }
+  // The parser left the label empty and the encoded name in the record.
+  std::string encoded;
+  if (log_enabled()) encoded = log_escape(name->text());
+  decode_in_place(*name);
+  decode_in_place(*comment);
+  DBG_LOG("cur_name -> decoded: %s -> %s", encoded.c_str(), log_escape(name->text()).c_str());
+  item.set_label(name->text(), static_cast<FXint>(name->length()));
+  if (!comment->empty()) item.append_label(" *");
+}
