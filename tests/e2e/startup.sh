@@ -11,7 +11,9 @@ rm -f "$out"/*.png "$out"/vantis.log
 if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 
 start=$(date +%s%N)
-# The log is block-buffered when it goes to a file; line buffering lets it be read live.
+# The log is block-buffered when it goes to a file; line buffering lets it be
+# read live. stdbuf preloads a library, which a sanitized build must allow.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 stdbuf -oL "$vantis" >"$out/vantis.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
