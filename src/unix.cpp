@@ -52,6 +52,8 @@ void finit_encoding() {}
 
 FXString convert_local_to_utf8(FXString in) { return in; }
 
+void append_local_as_utf8(std::string& out, const char* in, size_t n) { out.append(in, n); }
+
 void format_date(FXString& str, const FXint& t) {
   time_t when = static_cast<time_t>(t);
   struct tm local;

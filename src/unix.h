@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern const char* g_build_info;
 
@@ -26,6 +27,9 @@ void finit_encoding();
 
 // File names are UTF-8 on this platform already.
 FXString convert_local_to_utf8(FXString in);
+// The same conversion for writers that convert a million names: the UTF-8
+// form of n bytes is appended to out, without a temporary string.
+void append_local_as_utf8(std::string& out, const char* in, size_t n);
 
 // t (seconds since 1970 UTC) as local "YYYY-mmm-DD hh:mm:ss" with the month
 // from the months table, e.g. 2011-lut-07 09:05:03.

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_tags.h"
 
+#include <cstring>
+
 #include "base64/cencode.h"
 #include "catalogue/CatalogueFormat.h"
 #include "unix.h"
@@ -33,14 +35,17 @@ void append_text_attribute(std::string& out, const char* name, const vn_text& va
 
 }  // namespace
 
+// The UTF-8 bytes are put at the end of out and encoded behind themselves;
+// the Base64 text then moves down over them. out is the only buffer used.
 void append_encoded_text(std::string& out, const char* text, size_t n) {
-  if (n == 0) return;
-  FXString utf8 = convert_local_to_utf8(FXString(text, static_cast<FXint>(n)));
-  size_t len = static_cast<size_t>(utf8.length());
-  if (len == 0) return;
   size_t start = out.size();
-  out.resize(start + base64_encoded_length(len) + 1);
-  out.resize(start + base64_encode_text(utf8.text(), len, &out[start]));
+  append_local_as_utf8(out, text, n);
+  size_t len = out.size() - start;
+  if (len == 0) return;
+  out.resize(start + len + base64_encoded_length(len) + 1);
+  size_t encoded = base64_encode_text(&out[start], len, &out[start + len]);
+  std::memmove(&out[start], &out[start + len], encoded);
+  out.resize(start + encoded);
 }
 
 void append_hex_size(std::string& out, FXulong value) { append_hex(out, value, "0123456789ABCDEF"); }

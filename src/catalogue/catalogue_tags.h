@@ -12,8 +12,9 @@
 
 #include "vantis.h"
 
-// The Base64 text of a catalogue text: the bytes first pass through
-// convert_local_to_utf8; an empty text gives nothing.
+// The Base64 text of a catalogue text: the bytes are first converted from
+// the local encoding to UTF-8 (append_local_as_utf8, the allocation-free form
+// of convert_local_to_utf8); an empty text gives nothing.
 void append_encoded_text(std::string& out, const char* text, size_t n);
 
 // value in upper-case hexadecimal without leading zeros ("0" for 0).

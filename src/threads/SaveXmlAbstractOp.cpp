@@ -5,8 +5,9 @@
 #include <string>
 
 #include "ascii.h"
-#include "catalogue/catalogue_tags.h"
+#include "base64/cencode.h"
 #include "debug.h"
+#include "unix.h"
 
 bool SaveXmlAbstractOp::save_fxstring_array(gzFile fp, const char* const* texts) {
   for (; *texts && !ascii_iequals(*texts, "*done*"); ++texts) {
@@ -22,8 +23,9 @@ bool SaveXmlAbstractOp::save_fxstring_array(gzFile fp, const char* const* texts)
 }
 
 FXString SaveXmlAbstractOp::name_encode(const FXString& text) {
-  std::string encoded;
-  append_encoded_text(encoded, text.text(), static_cast<size_t>(text.length()));
+  FXString utf8 = convert_local_to_utf8(text);
+  if (utf8.empty()) return FXString();
+  std::string encoded = base64_encode_text(utf8.text(), static_cast<size_t>(utf8.length()));
   return FXString(encoded.c_str(), static_cast<FXint>(encoded.size()));
 }
 
