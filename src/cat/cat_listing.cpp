@@ -1,0 +1,150 @@
+#include "cat/cat_listing.h"
+
+#include <vector>
+
+#include "cat/CatOutput.h"
+#include "catalogue/marking.h"
+#include "vantis.h"
+#include "widgets/CustomFXTreeList.h"
+
+namespace {
+
+// The item after item in depth-first order when its children are skipped,
+// or null after the last one.
+CustomFXTreeItem* next_skipping_children(CustomFXTreeItem* item) {
+  while (item && !item->getNext()) item = item->getParent();
+  return item ? item->getNext() : nullptr;
+}
+
+// The entry after item in the order of the listing: only directories are
+// entered, as only they are saved with their contents.
+CustomFXTreeItem* next_entry(CustomFXTreeItem* item) {
+  return as_dir(item->getData()) && item->getFirst() ? item->getFirst() : next_skipping_children(item);
+}
+
+void write_text_line(CatOutput& out, const char* key, const FXString& text, std::string& scratch) {
+  scratch.clear();
+  cat_escape_append(scratch, text.text());
+  out.write(key, std::char_traits<char>::length(key));
+  out.put('\t');
+  out.write(scratch);
+  out.put('\n');
+}
+
+void write_number_line(CatOutput& out, const char* key, FXulong value) {
+  out.write(key, std::char_traits<char>::length(key));
+  out.put('\t');
+  out.put_unsigned(value);
+  out.put('\n');
+}
+
+}  // namespace
+
+void cat_escape_append(std::string& out, const char* text) {
+  const char* run = text;
+  for (const char* p = text;; ++p) {
+    char c = *p;
+    const char* escaped = nullptr;
+    switch (c) {
+      case '\\': escaped = "\\\\"; break;
+      case '\t': escaped = "\\t"; break;
+      case '\n': escaped = "\\n"; break;
+      case '\r': escaped = "\\r"; break;
+      case '\0': break;
+      default: continue;
+    }
+    out.append(run, static_cast<size_t>(p - run));
+    if (!escaped) return;
+    out.append(escaped, 2);
+    run = p + 1;
+  }
+}
+
+void cat_write_listing(CustomFXTreeList& tree, CatOutput& out) {
+  // path holds the escaped names of the open directories, each followed by
+  // "/"; starts[k] is where the k-th open directory's name begins, so going
+  // up a level cuts path back instead of rebuilding it.
+  std::string path;
+  std::vector<size_t> starts;
+  std::string comment;
+  CustomFXTreeItem* item = tree.getFirstItem();
+  while (item && !out.failed()) {
+    vn_dir* dir = as_dir(item->getData());
+    vn_file* file = as_file(item->getData());
+    if (!dir && !file) {
+      // Nothing that a save would not write either.
+      item = next_skipping_children(item);
+      continue;
+    }
+    size_t start = path.size();
+    cat_escape_append(path, (dir ? dir->name : file->name).text());
+    comment.clear();
+    cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
+    if (dir) {
+      out.put('d');
+      out.put('\t');
+      out.put(static_cast<char>('0' + dir_mark_state(item)));
+      out.put('\t');
+      out.put_unsigned(dir->size);
+      out.write("\t\t\t\t", 4);
+    } else {
+      out.put('f');
+      out.put('\t');
+      out.put(file->checked ? '1' : '0');
+      out.put('\t');
+      out.put_unsigned(file->size);
+      out.put('\t');
+      out.put_signed(file->utc_mtime);
+      out.put('\t');
+      out.put_signed(file->utc_ctime);
+      out.put('\t');
+      out.put_signed(file->utc_atime);
+      out.put('\t');
+    }
+    out.write(path);
+    out.put('\t');
+    out.write(comment);
+    out.put('\n');
+
+    if (dir && item->getFirst()) {
+      path.push_back('/');
+      starts.push_back(start);
+      item = item->getFirst();
+      continue;
+    }
+    path.resize(start);
+    // Going up one level per parent whose last child this was.
+    while (item && !item->getNext()) {
+      item = item->getParent();
+      if (item) {
+        path.resize(starts.back());
+        starts.pop_back();
+      }
+    }
+    if (item) item = item->getNext();
+  }
+}
+
+void cat_write_info(CustomFXTreeList& tree, const BrandingTexts& texts, CatOutput& out) {
+  std::string scratch;
+  write_text_line(out, "user", texts.user, scratch);
+  write_text_line(out, "disk", texts.disk, scratch);
+  write_text_line(out, "comments", texts.comments, scratch);
+  write_text_line(out, "contact", texts.contact, scratch);
+  write_text_line(out, "caption", texts.branding_caption, scratch);
+  write_text_line(out, "statusline-bootup", texts.branding_statusline_bootup, scratch);
+  write_text_line(out, "welcome-msg", texts.branding_welcome_message, scratch);
+
+  FXulong dirs = 0, files = 0, bytes = 0;
+  for (CustomFXTreeItem* item = tree.getFirstItem(); item; item = next_entry(item)) {
+    if (as_dir(item->getData())) {
+      ++dirs;
+    } else if (vn_file* file = as_file(item->getData())) {
+      ++files;
+      bytes += file->size;
+    }
+  }
+  write_number_line(out, "dirs", dirs);
+  write_number_line(out, "files", files);
+  write_number_line(out, "bytes", bytes);
+}

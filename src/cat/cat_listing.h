@@ -1,0 +1,28 @@
+#ifndef VANTIS_CAT_LISTING_H
+#define VANTIS_CAT_LISTING_H
+
+// The text that vantis-cat list and info print for a loaded catalogue.
+
+#include <string>
+
+#include "branding.h"
+
+class CatOutput;
+class CustomFXTreeList;
+
+// Appends text with a backslash written "\\", a tab "\t", a line feed "\n"
+// and a carriage return "\r"; every other byte is copied as it is.
+void cat_escape_append(std::string& out, const char* text);
+
+// One line per entry, depth-first, each directory before its contents:
+// kind (d or f), mark (a file 0 or 1; a directory the state its icon shows,
+// 0, 1 or 2), size, then mtime, ctime and atime (empty for a directory),
+// the escaped names from the top level down joined by "/", the escaped
+// comment; tab-separated. Stops early when out has failed.
+void cat_write_listing(CustomFXTreeList& tree, CatOutput& out);
+
+// The seven texts, one "key<TAB>escaped text" line each, then the numbers
+// of directories, of files and the sum of all file sizes.
+void cat_write_info(CustomFXTreeList& tree, const BrandingTexts& texts, CatOutput& out);
+
+#endif

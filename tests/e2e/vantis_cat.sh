@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# vantis-cat from the outside: list, info and copy on the sample and on small
+# hand-written catalogues, exit codes and messages, a reader that closes the
+# output early, and a catalogue nested 100,000 levels deep.
+# Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
+set -euo pipefail
+cat_bin=$(dirname "$1")/vantis-cat
+src=$2
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs vantis-cat with the expected exit status; standard output and error
+# are left in $work/out and $work/err.
+expect() {
+  local want=$1
+  shift
+  local got=0
+  "$cat_bin" "$@" >"$work/out" 2>"$work/err" || got=$?
+  [ "$got" = "$want" ] || fail "vantis-cat $* exited $got, expected $want; stderr: $(cat "$work/err")"
+}
+# Fails unless $work/$1 holds exactly the remaining arguments, one per line.
+expect_lines() {
+  local file=$1
+  shift
+  printf '%s\n' "$@" | diff -u - "$work/$file" >&2 || fail "unexpected $file of the last command"
+}
+stderr_has() { grep -qF -- "$1" "$work/err" || fail "stderr lacks '$1': $(cat "$work/err")"; }
+T=$'\t'
+
+# Base64 of a short text (under 54 bytes: no line feeds in the writer's form).
+b64() { printf '%s' "$1" | base64 -w0; }
+# doc FILE DATA [MY] [BRANDING]: a gzip-compressed catalogue document.
+doc() {
+  printf '<?xml version="1.0" encoding="utf-8"?><vantis><my>%s</my><branding>%s</branding><data>%s</data></vantis>' \
+    "${3:-}" "${4:-}" "$2" | gzip -9 >"$1"
+}
+file_tag() { # name [extra attributes]
+  printf '<file name="%s"%s at="0" mt="0" ct="0"/>' "$(b64 "$1")" "${2:-}"
+}
+# repeat N TEXT: TEXT N times, without a separator.
+repeat() { awk -v n="$1" -v text="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%s", text }'; }
+
+# --- The sample: written reproducibly by its script, and read as written.
+python3 "$src/samples/make_demo.py" "$work/demo.vantis"
+cmp -s "$work/demo.vantis" "$src/samples/demo.vantis" || fail "samples/demo.vantis differs from what make_demo.py writes"
+sample=$src/samples/demo.vantis
+
+expect 0 info "$sample"
+expect_lines out \
+  "user${T}Rūta Žemaitytė" \
+  "disk${T}DVD „Šeimos archyvas 2012“" \
+  "comments${T}Atsarginė kopija, įrašyta 2012-03-17. Antra kopija – pas tėvus Kaune." \
+  "contact${T}ruta.zemaityte@example.lt, +370 600 00000" \
+  "caption${T}Šeimos archyvas" \
+  "statusline-bootup${T}Kraunamas katalogas…" \
+  "welcome-msg${T}Sveiki atvykę į šeimos archyvą!\\nNuotraukos – aplanke „Nuotraukos“, muzika – „Muzika“." \
+  "dirs${T}45" "files${T}240" "bytes${T}2038082459"
+[ ! -s "$work/err" ] || fail "info wrote to stderr: $(cat "$work/err")"
+
+expect 0 list "$sample"
+[ "$(wc -l <"$work/out")" = 285 ] || fail "the sample lists $(wc -l <"$work/out") lines, not 285"
+awk -F'\t' 'NF != 8 { print "line " NR " has " NF - 1 " tabs"; bad = 1 } END { exit bad }' "$work/out" >&2 ||
+  fail "list lines must have exactly 7 tabs"
+top="Šeimos archyvas 2012"
+for line in \
+  "d${T}1${T}2038082459${T}${T}${T}${T}${top}${T}" \
+  "d${T}2${T}86019072${T}${T}${T}${T}${top}/Nuotraukos/2011/Palanga, liepa${T}Su Jonu ir Rasa, Birutės kalnas ir tiltas" \
+  "d${T}1${T}258880698${T}${T}${T}${T}${top}/Nuotraukos/Skenuotos${T}" \
+  "d${T}0${T}233618751${T}${T}${T}${T}${top}/Nuotraukos/Skenuotos/Senelio albumas${T}Originalai pas tetą Aldoną\\nNeišimti iš albumo" \
+  "d${T}0${T}0${T}${T}${T}${T}${top}/Programos/Atnaujinimai (nereikalingi)${T}" \
+  "f${T}1${T}25261947${T}1325092320${T}1332014474${T}1341871578${T}${top}/Nuotraukos/Skenuotos/Vestuvės 1978.tif${T}" \
+  "f${T}0${T}0${T}1332012660${T}1332013233${T}1340024896${T}${top}/autorun.inf${T}"; do
+  grep -qxF -- "$line" "$work/out" || fail "the sample's listing lacks: $line"
+done
+[ "$(head -n 2 "$work/out" | cut -f 7)" = "$top"$'\n'"$top/Nuotraukos" ] || fail "directories must precede their contents"
+
+# --- copy: the viewer's save. The one difference from the sample is the
+# welcome message, whose backslash-n the load turns into a line feed.
+expect 0 copy "$sample" "$work/copy"
+[ ! -s "$work/out" ] || fail "copy printed to stdout"
+[ -f "$work/copy" ] && [ ! -e "$work/copy.vantis" ] || fail "copy must write OUT under the name given"
+expect 0 copy "$work/copy" "$work/copy2.vantis"
+cmp -s <(gzip -dc "$work/copy") <(gzip -dc "$work/copy2.vantis") || fail "a copy of a copy differs"
+without_welcome() { gzip -dc "$1" | perl -0777 -pe 's{<welcome-msg>.*?</welcome-msg>}{}s'; }
+welcome() { gzip -dc "$1" | perl -0777 -ne 'print $1 if m{<welcome-msg>(.*?)</welcome-msg>}s' | base64 -d; }
+cmp -s <(without_welcome "$sample") <(without_welcome "$work/copy") || fail "copy changed more than the welcome message"
+copied_welcome=$(welcome "$work/copy")
+[[ "$copied_welcome" == *$'\n'* ]] && [ "$(welcome "$sample" | sed 's/\\n/\n/g')" = "$copied_welcome" ] ||
+  fail "the copied welcome message is not the sample's with its backslash-n as a line break"
+expect 0 list "$work/copy"
+"$cat_bin" list "$sample" | cmp -s - "$work/out" || fail "the copy lists differently"
+
+# --- Escaping of backslash, tab, line feed and carriage return; nothing else.
+doc "$work/escapes.vantis" \
+  "<dir name=\"$(b64 'top\dir')\" c=\"$(b64 "c${T}x")\">$(file_tag "tab${T}here" ' ch="t" s="10"')$(
+  )<file name=\"$(b64 'plain/"<&')\" at=\"ffffffff\" mt=\"4eb2e4c0\" ct=\"80000000\" cmm=\"$(b64 $'l1\nl2\r')\"/></dir>" \
+  "<name>$(b64 $'Jonas\tJonaitis')</name><disk>$(b64 'C:\')</disk>" \
+  "<welcome-msg>$(b64 'a\nb\c')</welcome-msg>"
+expect 0 list "$work/escapes.vantis"
+expect_lines out \
+  "d${T}1${T}0${T}${T}${T}${T}top\\\\dir${T}c\\tx" \
+  "f${T}1${T}16${T}0${T}0${T}0${T}top\\\\dir/tab\\there${T}" \
+  "f${T}0${T}0${T}1320346816${T}-2147483648${T}-1${T}top\\\\dir/plain/\"<&${T}l1\\nl2\\r"
+expect 0 info "$work/escapes.vantis"
+expect_lines out "user${T}Jonas\\tJonaitis" "disk${T}C:\\\\" "comments${T}" "contact${T}" "caption${T}" \
+  "statusline-bootup${T}" "welcome-msg${T}a\\nb\\\\c" "dirs${T}1" "files${T}2" "bytes${T}16"
+
+# --- Derived directory marks over several top-level entries.
+doc "$work/marks.vantis" \
+  "<dir name=\"$(b64 all)\">$(file_tag a ' ch="t"')$(file_tag b ' ch="t"')</dir>$(
+  )<dir name=\"$(b64 some)\" size=\"3\"><dir name=\"$(b64 full)\">$(file_tag c ' ch="t" s="3"')</dir>$(
+  )<dir name=\"$(b64 empty)\"></dir>$(file_tag d)</dir>$(
+  )<dir name=\"$(b64 none)\">$(file_tag e)</dir>$(file_tag loose ' ch="T"')"
+expect 0 list "$work/marks.vantis"
+expect_lines out \
+  "d${T}2${T}0${T}${T}${T}${T}all${T}" \
+  "f${T}1${T}0${T}0${T}0${T}0${T}all/a${T}" \
+  "f${T}1${T}0${T}0${T}0${T}0${T}all/b${T}" \
+  "d${T}1${T}3${T}${T}${T}${T}some${T}" \
+  "d${T}2${T}0${T}${T}${T}${T}some/full${T}" \
+  "f${T}1${T}3${T}0${T}0${T}0${T}some/full/c${T}" \
+  "d${T}0${T}0${T}${T}${T}${T}some/empty${T}" \
+  "f${T}0${T}0${T}0${T}0${T}0${T}some/d${T}" \
+  "d${T}0${T}0${T}${T}${T}${T}none${T}" \
+  "f${T}0${T}0${T}0${T}0${T}0${T}none/e${T}" \
+  "f${T}1${T}0${T}0${T}0${T}0${T}loose${T}"
+
+# --- The empty catalogue.
+doc "$work/empty.vantis" ""
+expect 0 list "$work/empty.vantis"
+[ ! -s "$work/out" ] || fail "an empty catalogue lists lines"
+expect 0 info "$work/empty.vantis"
+expect_lines out "user${T}" "disk${T}" "comments${T}" "contact${T}" "caption${T}" "statusline-bootup${T}" \
+  "welcome-msg${T}" "dirs${T}0" "files${T}0" "bytes${T}0"
+
+# --- Failures: the viewer's messages, status 1, nothing on stdout.
+msg83="Pasirinkto failo atidarymo klaida."$'\n\n'"(Siūlymas: patikrinkite failo skaitymo teises)"
+msg84="Pasirinkto failo atidarymo klaida - failas atrodo sugadintas."
+msg55="Duomenų išsaugojimo klaida."
+expect 1 list "$work/missing.vantis"
+stderr_has "$msg83"
+[ ! -s "$work/out" ] || fail "a failed list printed to stdout"
+head -c 4000 /dev/urandom >"$work/random.vantis"
+gzip -dc "$sample" | head -c 9000 | gzip >"$work/truncated.vantis"
+for bad in random truncated; do
+  for command in list info; do
+    expect 1 "$command" "$work/$bad.vantis"
+    stderr_has "$msg84"
+    [ ! -s "$work/out" ] || fail "$command of a $bad file printed to stdout"
+  done
+done
+expect 1 copy "$work/missing.vantis" "$work/never.vantis"
+stderr_has "$msg83"
+[ ! -e "$work/never.vantis" ] || fail "a failed load created OUT"
+
+# A save that fails leaves OUT as it was and no temporary file behind.
+doc "$work/fail.vantis" "<dir name=\"$(b64 d)\">$(file_tag a)$(file_tag VANTIS-Fail)$(file_tag z)</dir>"
+expect 0 list "$work/fail.vantis"
+mkdir "$work/target"
+echo "previous contents" >"$work/target/out.vantis"
+expect 1 copy "$work/fail.vantis" "$work/target/out.vantis"
+stderr_has "User-Requested fault"
+[ "$(cat "$work/target/out.vantis")" = "previous contents" ] || fail "a failed save changed OUT"
+[ "$(ls -A "$work/target")" = out.vantis ] || fail "a failed save left files behind: $(ls -A "$work/target")"
+expect 1 copy "$sample" "$work/no/such/dir/out.vantis"
+stderr_has "$msg55"
+expect 1 copy "$sample" "$work/target"
+stderr_has "$msg55"
+[ "$(ls -A "$work/target")" = out.vantis ] || fail "a save onto a directory changed it"
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$work/target"
+  expect 1 copy "$sample" "$work/target/out.vantis"
+  stderr_has "$msg55"
+  [ "$(cat "$work/target/out.vantis")" = "previous contents" ] || fail "an unwritable OUT was changed"
+  chmod u+w "$work/target"
+fi
+
+# --- Usage errors: status 2, the usage on stderr, nothing on stdout.
+for args in "" "list" "info" "copy $sample" "list $sample extra" "copy $sample a b" "scan /tmp" "find x" "--help"; do
+  # shellcheck disable=SC2086
+  expect 2 $args
+  stderr_has "usage: vantis-cat list FILE"
+  stderr_has "scan and find come in a later version"
+  [ ! -s "$work/out" ] || fail "usage error '$args' printed to stdout"
+done
+
+# --- A reader that stops after the first line: a quiet, clean end.
+doc "$work/big.vantis" "<dir name=\"$(b64 big)\">$(repeat 20000 "$(file_tag entry.txt)")</dir>"
+set +o pipefail
+first=$("$cat_bin" list "$work/big.vantis" 2>"$work/err" | head -n 1)
+status=${PIPESTATUS[0]}
+set -o pipefail
+[ "$status" = 0 ] || fail "list | head -1 exited $status"
+[ ! -s "$work/err" ] || fail "list | head -1 wrote to stderr: $(cat "$work/err")"
+[ "$first" = "d${T}0${T}0${T}${T}${T}${T}big${T}" ] || fail "list | head -1 printed '$first'"
+"$cat_bin" list "$work/big.vantis" >/dev/full 2>"$work/err" && fail "a full device must make list fail"
+stderr_has "standard output"
+
+# --- Deep nesting: 100,000 levels, the deepest file marked, a sibling after.
+{
+  printf '<?xml version="1.0" encoding="utf-8"?><vantis><my></my><branding></branding><data>'
+  repeat 100000 '<dir name="eA==">'
+  file_tag f ' ch="t" s="5"'
+  repeat 100000 '</dir>'
+  printf '<dir name="%s"></dir></data></vantis>' "$(b64 after)"
+} | gzip >"$work/deep.vantis"
+expect 0 info "$work/deep.vantis"
+[ "$(tail -n 3 "$work/out")" = "dirs${T}100001"$'\n'"files${T}1"$'\n'"bytes${T}5" ] || fail "info of the deep catalogue: $(cat "$work/out")"
+"$cat_bin" list "$work/deep.vantis" >/dev/null || fail "listing the deep catalogue failed"
+set +o pipefail
+head2=$("$cat_bin" list "$work/deep.vantis" | head -n 2)
+set -o pipefail
+[ "$head2" = "d${T}2${T}0${T}${T}${T}${T}x${T}"$'\n'"d${T}2${T}0${T}${T}${T}${T}x/x${T}" ] || fail "deep listing starts '$head2'"
+# The paths themselves, checked where the output is small enough to read.
+{
+  printf '<?xml version="1.0" encoding="utf-8"?><vantis><data>'
+  repeat 3000 '<dir name="eA==">'
+  file_tag f
+  repeat 3000 '</dir>'
+  printf '<dir name="%s"></dir></data></vantis>' "$(b64 after)"
+} | gzip >"$work/deep3000.vantis"
+expect 0 list "$work/deep3000.vantis"
+deepest=$(printf 'x/%.0s' $(seq 3000))f
+[ "$(wc -l <"$work/out")" = 3002 ] || fail "the 3000-deep catalogue lists $(wc -l <"$work/out") lines"
+[ "$(tail -n 2 "$work/out")" = "f${T}0${T}0${T}0${T}0${T}0${T}${deepest}${T}"$'\n'"d${T}0${T}0${T}${T}${T}${T}after${T}" ] ||
+  fail "wrong paths at the bottom of the 3000-deep catalogue"
+
+echo "vantis-cat: all checks passed"
