@@ -1,0 +1,536 @@
+// Reading catalogue files: the reading rules, the failure table, streaming
+// robustness, and that a failed load leaves the catalogue on screen alone.
+
+#include <fx.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "async/MultithreadManager.h"
+#include "async/ThreadQueue.h"
+#include "branding.h"
+#include "catalogue/CatalogueLoad.h"
+#include "gui_harness.h"
+#include "i18n/i18n.h"
+#include "threads/LoadXMLOp.h"
+#include "vantis.h"
+#include "widgets/CustomFXTreeList.h"
+
+namespace {
+
+const std::string DECL = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+std::string doc(const std::string& inside) { return DECL + "<vantis>" + inside + "</vantis>"; }
+std::string data(const std::string& entries) { return doc("<data>" + entries + "</data>"); }
+
+// A scratch directory removed with everything in it at the end of a test.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/vantis-load-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+  }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+
+ private:
+  std::string dir;
+};
+
+void write_plain(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string gzip_bytes(const std::string& bytes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// One line per entry in document order: "d:" or "f:", the name, "#comment"
+// when there is one, "!" for a marked file, "=size" when not 0, "@at,mt,ct"
+// when a time is not 0; ">" per level of depth in front. An item whose label
+// is not the label rule's adds "[label]".
+std::string dump(CustomFXTreeList& tree) {
+  std::string out;
+  int depth = 0;
+  CustomFXTreeItem* item = tree.getFirstItem();
+  while (item) {
+    if (!out.empty()) out += ";";
+    out += std::string(static_cast<size_t>(depth), '>');
+    void* d = item->getData();
+    if (vn_dir* dir = as_dir(d)) {
+      out += std::string("d:") + dir->name.text();
+      if (!dir->comment.empty()) out += std::string("#") + dir->comment.text();
+      if (dir->size) out += "=" + std::to_string(dir->size);
+    } else if (vn_file* f = as_file(d)) {
+      out += std::string("f:") + f->name.text();
+      if (!f->comment.empty()) out += std::string("#") + f->comment.text();
+      if (f->checked) out += "!";
+      if (f->size) out += "=" + std::to_string(f->size);
+      if (f->utc_atime || f->utc_mtime || f->utc_ctime)
+        out += "@" + std::to_string(f->utc_atime) + "," + std::to_string(f->utc_mtime) + "," +
+               std::to_string(f->utc_ctime);
+    }
+    if (item->getText() != record_label(d)) out += std::string("[") + item->getText().text() + "]";
+    if (item->getFirst()) {
+      item = item->getFirst();
+      ++depth;
+      continue;
+    }
+    while (item && !item->getNext()) {
+      item = item->getParent();
+      --depth;
+    }
+    if (item) item = item->getNext();
+  }
+  return out;
+}
+
+struct Outcome {
+  bool ok = false;
+  std::string error;  // last_error of the failed job
+  std::string entries;
+  BrandingTexts texts;
+};
+
+// Runs the load queue on the job sequencer, as the viewer does.
+Outcome load_with(CatalogueLoad& load, const std::string& path) {
+  ThreadQueue q;
+  load.add_jobs(q, path.c_str());
+  MultithreadManager manager;
+  Outcome out;
+  if (!manager.invoke_queue(q, nullptr)) {
+    ADD_FAILURE() << "sequencer did not start";
+    return out;
+  }
+  manager.block();
+  ThreadQueue* ran = manager.get_thread_queue();
+  out.ok = true;
+  for (int i = 0; i < ran->length(); ++i) {
+    AsyncOperation* job = ran->get(i);
+    if (!job->was_success()) {
+      out.ok = false;
+      if (job->was_finished() && out.error.empty()) out.error = job->get_last_error().text();
+    }
+  }
+  manager.delete_last_thread();
+  out.entries = dump(load.staging());
+  out.texts = load.texts();
+  return out;
+}
+
+Outcome load_file(const std::string& path) {
+  CatalogueLoad load(test_app());
+  return load_with(load, path);
+}
+
+Outcome load_bytes(const std::string& bytes, bool compress) {
+  TempDir tmp;
+  std::string path = tmp.path("in.vantis");
+  write_plain(path, compress ? gzip_bytes(bytes) : bytes);
+  return load_file(path);
+}
+
+std::string e84() { return getstring(84); }
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  bool ok;
+  const char* entries;  // only when ok
+};
+
+// YQ== is "a", Yg== is "b", YWJj is "abc", Yw== is "c".
+const std::vector<Case> READING_RULES = {
+    {"element names ignore letter case", DECL + "<Vantis><DATA><DIR name=\"YWJj\"><File name=\"YQ==\"/></DIR></DATA></Vantis>",
+     true, "d:abc;>f:a"},
+    {"attribute names are exact: NAME is not name", data("<DIR NAME=\"YWJj\"></DIR>"), true, "d:"},
+    {"missing attributes take their defaults", data("<dir></dir><file/>"), true, "d:;f:"},
+    {"a directory's comment and size", data("<dir name=\"YWJj\" c=\"YWJj\" size=\"1000\"></dir>"), true, "d:abc#abc=4096"},
+    {"the example file", data("<file name=\"YWJj\" ch=\"t\" s=\"FF\" at=\"4eb2e4c0\" mt=\"4eb2e4c0\" ct=\"4eb2e4c0\"/>"),
+     true, "f:abc!=255@1320346816,1320346816,1320346816"},
+    {"hex prefixes, blanks and signs",
+     data("<file name=\"YQ==\" s=\"0x1F\"/><file name=\"Yg==\" s=\" \t+0Xff\"/><file name=\"Yw==\" s=\"-1\"/>"), true,
+     "f:a=31;f:b=255;f:c=18446744073709551615"},
+    {"hex overflow gives the largest value", data("<file name=\"YQ==\" s=\"10000000000000000\"/>"), true,
+     "f:a=18446744073709551615"},
+    {"a number ends at the first other character; no digits give 0",
+     data("<file name=\"YQ==\" s=\"12zz\"/><file name=\"Yg==\" s=\"zz\"/><file name=\"Yw==\" s=\"0x\"/>"), true,
+     "f:a=18;f:b;f:c"},
+    {"times keep the low 32 bits, signed",
+     data("<file name=\"YQ==\" at=\"ffffffff\" mt=\"100000002\" ct=\"-1\"/>"), true, "f:a@-1,2,-1"},
+    {"ch marks only with t in either case",
+     data("<file name=\"YQ==\" ch=\"t\"/><file name=\"Yg==\" ch=\"T\"/><file name=\"Yw==\" ch=\"true\"/>"
+          "<file name=\"ZA==\" ch=\"1\"/><file name=\"ZQ==\" CH=\"t\"/>"),
+     true, "f:a!;f:b!;f:c;f:d;f:e"},
+    {"Base64 skips junk, blanks and line feeds; entities are resolved",
+     data("<file name=\"Y W\nJ*j\"/><file name=\"&#89;Q==\"/>"), true, "f:abc;f:a"},
+    {"a comment equal to the marker is no comment", data("<file name=\"YQ==\" cmm=\"&lt;?&gt;\"/>"), true, "f:a"},
+    {"entries keep document order and nesting",
+     data("<file name=\"YQ==\"/><dir name=\"Yg==\"><file name=\"Yw==\"/><dir name=\"ZA==\"></dir><file name=\"ZQ==\"/>"
+          "</dir><file name=\"Zg==\"/>"),
+     true, "f:a;d:b;>f:c;>d:d;>f:e;f:f"},
+    {"unknown elements are transparent",
+     data("<x><dir name=\"YQ==\"><y z=\"1\"><file name=\"Yg==\"/></y></dir></x>"), true, "d:a;>f:b"},
+    {"sections in any order and repeated",
+     doc("<data><file name=\"YQ==\"/></data><my></my><data><file name=\"Yg==\"/></data>"), true, "f:a;f:b"},
+    {"entries outside data are not read", doc("<file name=\"YQ==\"/><my><file name=\"Yg==\"/></my>"), true, ""},
+    {"an inner empty data element ends the data section",
+     data("<dir name=\"YQ==\"><data/></dir><dir name=\"Yg==\"></dir>"), true, "d:a"},
+    {"more dir end tags than start tags are ignored at the top level",
+     data("<dir name=\"YQ==\"><my><dir><my></my></dir></my><file name=\"Yg==\"/></dir><file name=\"Yw==\"/>"), true,
+     "d:a;f:b;f:c"},
+    {"comments, instructions and CDATA carry no data",
+     data("<!-- <file name=\"YQ==\"/> --><?pi x?><![CDATA[<file name=\"Yg==\"/>]]><file name=\"Yw==\"/>"), true, "f:c"},
+    {"another root gives an empty catalogue", DECL + "<other><data><file name=\"YQ==\"/></data></other>", true, ""},
+    {"an empty root with an end tag is an empty catalogue", DECL + "<vantis></vantis>", true, ""},
+    {"no declaration is needed", "<vantis><data><file name=\"YQ==\"/></data></vantis>", true, "f:a"},
+    {"U+FEFF is dropped wherever it stands", "\xEF\xBB\xBF" + data("<file name=\"Y\xEF\xBB\xBFQ==\"/>"), true, "f:a"},
+    {"a malformed byte after the root ends the stream there", data("<file name=\"YQ==\"/>") + "\x80<junk", true, "f:a"},
+    {"root written as an empty-element tag", DECL + "<vantis/>", false, ""},
+    {"root written as an empty-element tag, no declaration", "<VANTIS/>", false, ""},
+    {"no element: empty file", "", false, ""},
+    {"no element: only a declaration", DECL, false, ""},
+    {"no element: only text", "hello", false, ""},
+    {"end tag in another letter case", data("<DIR name=\"YQ==\"></dir>"), false, ""},
+    {"missing end tags", DECL + "<vantis><data><dir name=\"YQ==\">", false, ""},
+    {"cut inside a tag", DECL + "<vantis><data><file name=\"YQ", false, ""},
+    {"root never closed, no declaration", "<vantis>", false, ""},
+    {"two roots", "<vantis></vantis><vantis></vantis>", false, ""},
+    {"junk markup after the root", data("") + "<#>", false, ""},
+    {"bad control character", data("<file name=\"Y\x01Q==\"/>"), false, ""},
+    {"over-long UTF-8 form", data("<file name=\"\xC0\xAF\"/>"), false, ""},
+    {"stray continuation byte inside the document", data("<file name=\"\x80\"/>"), false, ""},
+    {"lead byte F8", data("<file name=\"\xF8\"/>"), false, ""},
+};
+
+class ReadingRules : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReadingRules, EveryCaseGivesItsResult) {
+  bool compress = GetParam();
+  for (const Case& c : READING_RULES) {
+    SCOPED_TRACE(c.what);
+    Outcome out = load_bytes(c.bytes, compress);
+    EXPECT_EQ(out.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(out.entries, c.entries);
+    } else {
+      EXPECT_EQ(out.error, e84());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndGzip, ReadingRules, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "gzip" : "plain"; });
+
+TEST(Loader, BrandingTextsAreGatheredWordByWordFromTheirSections) {
+  std::string xml = doc(
+      "<branding><caption>Yw==</caption></branding>"
+      "<my><name>YW\n  Jj</name><disk>ZA==</disk><comments><!-- x -->Y2<![CDATA[zz]]>9t</comments></my>"
+      "<MY><CONTACT>Y28=</CONTACT><name></name></MY>"
+      "<branding><statusline-bootup>cw==</statusline-bootup><welcome-msg>d1xuMg==</welcome-msg></branding>");
+  Outcome out = load_bytes(xml, true);
+  ASSERT_TRUE(out.ok);
+  EXPECT_STREQ(out.texts.user.text(), "abc");
+  EXPECT_STREQ(out.texts.disk.text(), "d");
+  EXPECT_STREQ(out.texts.comments.text(), "com");
+  EXPECT_STREQ(out.texts.contact.text(), "co");
+  EXPECT_STREQ(out.texts.branding_caption.text(), "c");
+  EXPECT_STREQ(out.texts.branding_statusline_bootup.text(), "s");
+  EXPECT_STREQ(out.texts.branding_welcome_message.text(), "w\n2");
+}
+
+TEST(Loader, ParseKeepsTextsEncodedAndJoinsWordsWithOneSpace) {
+  TempDir tmp;
+  std::string path = tmp.path("words.vantis");
+  write_plain(path, doc("<my><name> YW \n\t Jj</name></my><data><file name=\"YQ==\"/></data>"));
+  std::unique_ptr<FXMainWindow> shell(new FXMainWindow(test_app(), "parse"));
+  CustomFXTreeList* target = new CustomFXTreeList(shell.get());
+  BrandingTexts texts;
+  LoadXMLOp op(path.c_str(), target, &texts);
+  ASSERT_TRUE(op.run());
+  EXPECT_STREQ(texts.user.text(), " YW Jj");
+  // Until the decoding pass the name is the file's text and the item has no label.
+  ASSERT_NE(target->getFirstItem(), nullptr);
+  EXPECT_STREQ(as_file(target->getFirstItem()->getData())->name.text(), "YQ==");
+  EXPECT_STREQ(target->getFirstItem()->getText().text(), "");
+}
+
+TEST(Loader, MissingNameIsTheMarkerUntilDecoded) {
+  TempDir tmp;
+  std::string path = tmp.path("marker.vantis");
+  write_plain(path, data("<dir c=\"\"><file/></dir>"));
+  std::unique_ptr<FXMainWindow> shell(new FXMainWindow(test_app(), "parse"));
+  CustomFXTreeList* target = new CustomFXTreeList(shell.get());
+  BrandingTexts texts;
+  LoadXMLOp op(path.c_str(), target, &texts);
+  ASSERT_TRUE(op.run());
+  CustomFXTreeItem* dir = target->getFirstItem();
+  ASSERT_NE(dir, nullptr);
+  EXPECT_STREQ(as_dir(dir->getData())->name.text(), "<?>");
+  EXPECT_STREQ(as_file(dir->getFirst()->getData())->name.text(), "<?>");
+}
+
+TEST(Loader, IconsFollowKindAndMark) {
+  Outcome unused;
+  TempDir tmp;
+  std::string path = tmp.path("icons.vantis");
+  write_plain(path, data("<dir name=\"YQ==\"><file name=\"Yg==\" ch=\"t\"/><file name=\"Yw==\"/></dir>"));
+  CatalogueLoad load(test_app());
+  ASSERT_TRUE(load_with(load, path).ok);
+  CustomFXTreeItem* dir = load.staging().getFirstItem();
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(dir->getOpenIcon(), dir_icon);
+  EXPECT_EQ(dir->getClosedIcon(), dir_icon);
+  EXPECT_EQ(dir->getFirst()->getOpenIcon(), check_icon);
+  EXPECT_EQ(dir->getFirst()->getNext()->getClosedIcon(), file_icon);
+}
+
+TEST(Loader, Utf16WithByteOrderMarkReadsLikeUtf8) {
+  std::string xml = data("<dir name=\"YQ==\"><file name=\"Yg==\" s=\"10\"/></dir>");
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char c : xml) {
+    le += c;
+    le += '\0';
+    be += '\0';
+    be += c;
+  }
+  for (const std::string& bytes : {le, be}) {
+    Outcome out = load_bytes(bytes, true);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.entries, "d:a;>f:b=16");
+  }
+}
+
+TEST(Loader, FileThatCannotBeOpenedReports83) {
+  TempDir tmp;
+  Outcome out = load_file(tmp.path("missing.vantis"));
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.error, getstring(83));
+}
+
+TEST(Loader, RandomBytesReport84) {
+  std::mt19937 rng(42);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes(1 + rng() % 4096, '\0');
+    for (char& b : bytes) b = static_cast<char>(rng());
+    Outcome out = load_bytes(bytes, false);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, e84());
+  }
+}
+
+TEST(Loader, DamagedGzipReports84EvenWhenTheXmlIsComplete) {
+  std::string gz = gzip_bytes(data("<file name=\"YQ==\"/>"));
+  TempDir tmp;
+  std::string path = tmp.path("bad-crc.vantis");
+  std::string bad = gz;
+  bad[bad.size() - 6] ^= 0x55;  // inside the CRC of the trailer
+  write_plain(path, bad);
+  Outcome out = load_file(path);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.error, e84());
+}
+
+// A small catalogue as the writer produces it.
+std::string small_catalogue() {
+  return DECL +
+         "<vantis><my><name>Sm9uYXM=</name><disk>RGlza2Fz</disk><comments>a29t</comments><contact>a29u</contact>"
+         "</my><branding><caption>Y2Fw</caption><statusline-bootup>c3Q=</statusline-bootup><welcome-msg>U3Zl"
+         "aWtpXG4=</welcome-msg></branding><data><dir name=\"dG9w\" size=\"1F\"><file name=\"YQ==\" ch=\"t\" "
+         "s=\"A\" at=\"4eb2e4c0\" mt=\"4eb2e4c1\" ct=\"0\"/><dir name=\"xb5pZW1h\" c=\"cGFzdGFiYQ==\"><file "
+         "name=\"Yg==\" s=\"15\" at=\"ffffffff\" mt=\"0\" ct=\"1\" cmm=\"a29tZW50YXJhcw==\"/></dir><dir "
+         "name=\"dHXFocSNaWE=\"></dir></dir><file name=\"bGFzdA==\" at=\"0\" mt=\"0\" ct=\"0\"/></data></vantis>";
+}
+
+const char* SMALL_ENTRIES = "d:top=31;>f:a!=10@1320346816,1320346817,0;>d:žiema#pastaba;>>f:b#komentaras=21@-1,0,1;>d:tuščia;f:last";
+
+TEST(Loader, SmallCatalogueLoadsCompressedAndPlain) {
+  for (bool compress : {true, false}) {
+    Outcome out = load_bytes(small_catalogue(), compress);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.entries, SMALL_ENTRIES);
+    EXPECT_STREQ(out.texts.user.text(), "Jonas");
+    EXPECT_STREQ(out.texts.branding_welcome_message.text(), "Sveiki\n");
+  }
+}
+
+// Runs both jobs directly on this thread, without the sequencer, so that a
+// thousand loads stay quick.
+bool load_directly(const std::string& path, std::string* error = nullptr) {
+  CatalogueLoad load(test_app());
+  ThreadQueue q;
+  load.add_jobs(q, path.c_str());
+  bool ok = true;
+  for (int i = 0; i < q.length() && ok; ++i) {
+    ok = q.get(i)->run();
+    if (!ok && error) *error = q.get(i)->get_last_error().text();
+  }
+  for (int i = 0; i < q.length(); ++i) delete q.get(i);
+  return ok;
+}
+
+TEST(Loader, EveryTruncationLoadsOrFailsCleanly) {
+  TempDir tmp;
+  std::string path = tmp.path("cut.vantis");
+  std::string xml = small_catalogue();
+  std::string gz = gzip_bytes(xml);
+  for (size_t n = 0; n < gz.size(); ++n) {
+    write_plain(path, gz.substr(0, n));
+    std::string error;
+    EXPECT_FALSE(load_directly(path, &error)) << "gzip cut at " << n;
+    EXPECT_EQ(error, e84()) << "gzip cut at " << n;
+  }
+  for (size_t n = 0; n <= xml.size(); ++n) {
+    write_plain(path, xml.substr(0, n));
+    bool ok = load_directly(path);
+    // The parser takes an end tag cut just before its ">" as complete.
+    if (n + 1 < xml.size()) {
+      EXPECT_FALSE(ok) << "XML cut at " << n;
+    } else if (n == xml.size()) {
+      EXPECT_TRUE(ok);
+    }
+  }
+}
+
+TEST(Loader, DemoCatalogueLoads) {
+  Outcome out = load_file(VANTIS_SOURCE_DIR "/samples/demo.vantis");
+  EXPECT_TRUE(out.ok);
+  EXPECT_FALSE(out.entries.empty());
+  EXPECT_EQ(out.entries.find('['), std::string::npos) << "every label follows the label rule";
+  EXPECT_FALSE(out.texts.user.empty());
+}
+
+// Runs fn on a thread with a small stack: anything that recursed once per
+// level of the catalogue would overflow it.
+void run_on_small_stack(const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(Loader, HundredThousandLevelsLoadAndDecode) {
+  const int depth = 100000;
+  std::string xml = DECL + "<vantis><data>";
+  for (int i = 0; i < depth; ++i) xml += "<dir name=\"ZA==\">";
+  xml += "<file name=\"YQ==\" cmm=\"Yg==\"/>";
+  for (int i = 0; i < depth; ++i) xml += "</dir>";
+  xml += "</data></vantis>";
+  TempDir tmp;
+  std::string path = tmp.path("deep.vantis");
+  write_plain(path, gzip_bytes(xml));
+
+  CatalogueLoad load(test_app());
+  ThreadQueue q;
+  load.add_jobs(q, path.c_str());
+  bool ok = false;
+  run_on_small_stack([&] { ok = q.get(0)->run() && q.get(1)->run(); });
+  for (int i = 0; i < q.length(); ++i) delete q.get(i);
+  ASSERT_TRUE(ok);
+  int levels = 0;
+  CustomFXTreeItem* item = load.staging().getFirstItem();
+  CustomFXTreeItem* last = nullptr;
+  for (; item; item = item->getFirst()) {
+    ++levels;
+    last = item;
+  }
+  EXPECT_EQ(levels, depth + 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->getText().text(), "a *");
+  EXPECT_STREQ(last->getParent()->getText().text(), "d");
+}
+
+class StagedLoad : public ::testing::Test {
+ protected:
+  std::unique_ptr<FXMainWindow> shell{new FXMainWindow(test_app(), "visible")};
+  CustomFXTreeList* visible = new CustomFXTreeList(shell.get());
+  BrandingTexts before{"user", "disk", "comments", "contact", "caption", "status", "welcome"};
+  BrandingTexts saved_globals = current_branding();
+
+  void SetUp() override {
+    vn_dir* rec = visible->get_store().make<vn_dir>();
+    rec->name = visible->get_store().text("old");
+    visible->appendItem(nullptr, "old", nullptr, nullptr, rec);
+    set_current_branding(before);
+  }
+  void TearDown() override { set_current_branding(saved_globals); }
+
+  void expect_untouched() {
+    EXPECT_EQ(dump(*visible), "d:old");
+    BrandingTexts now = current_branding();
+    EXPECT_STREQ(now.user.text(), "user");
+    EXPECT_STREQ(now.disk.text(), "disk");
+    EXPECT_STREQ(now.comments.text(), "comments");
+    EXPECT_STREQ(now.contact.text(), "contact");
+    EXPECT_STREQ(now.branding_caption.text(), "caption");
+    EXPECT_STREQ(now.branding_statusline_bootup.text(), "status");
+    EXPECT_STREQ(now.branding_welcome_message.text(), "welcome");
+  }
+};
+
+TEST_F(StagedLoad, FailedLoadsLeaveTheVisibleCatalogueAndTextsAlone) {
+  TempDir tmp;
+  std::string truncated = tmp.path("truncated.vantis");
+  std::string gz = gzip_bytes(small_catalogue());
+  write_plain(truncated, gz.substr(0, gz.size() / 2));
+  CatalogueLoad load(test_app());
+  Outcome out = load_with(load, truncated);
+  EXPECT_FALSE(out.ok);
+  expect_untouched();
+  out = load_with(load, tmp.path("missing.vantis"));
+  EXPECT_FALSE(out.ok);
+  expect_untouched();
+}
+
+TEST_F(StagedLoad, CommitAfterAFailedLoadTakesOnlyTheNewCatalogue) {
+  TempDir tmp;
+  std::string bad = tmp.path("bad.vantis");
+  std::string good = tmp.path("good.vantis");
+  // Sections left open by the bad file must not leak into the next load.
+  write_plain(bad, DECL + "<vantis><my><name>eHh4<data><dir name=\"eHh4\">");
+  write_plain(good, small_catalogue());
+  CatalogueLoad load(test_app());
+  ASSERT_FALSE(load_with(load, bad).ok);
+  ASSERT_TRUE(load_with(load, good).ok);
+  load.commit(*visible);
+  EXPECT_EQ(dump(*visible), SMALL_ENTRIES);
+  EXPECT_STREQ(user.text(), "Jonas");
+  EXPECT_STREQ(disk.text(), "Diskas");
+  EXPECT_STREQ(branding_welcome_message.text(), "Sveiki\n");
+  EXPECT_EQ(load.staging().getFirstItem(), nullptr);
+  EXPECT_TRUE(load.texts().user.empty());
+}
+
+}  // namespace
