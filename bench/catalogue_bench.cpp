@@ -128,7 +128,9 @@ void add_file(Rng& r, Catalogue& c, bool all_marked) {
   e.kind = Event::FILE_ENTRY;
   e.name = store_text(c, make_name(r, true));
   e.checked = all_marked || chance(r, 0.04);
-  e.size = chance(r, 0.04) ? 0 : static_cast<uint64_t>(std::exp(4.0 + 17.0 * std::pow(unit(r), 1.3)));
+  // Median about 7 kB, a few huge files: about 3.5 MB on average.
+  double magnitude = chance(r, 0.005) ? 16.0 + 6.0 * unit(r) : 4.0 + 12.0 * std::pow(unit(r), 1.3);
+  e.size = chance(r, 0.04) ? 0 : static_cast<uint64_t>(std::exp(magnitude));
   e.mtime = chance(r, 0.005) ? 0 : static_cast<int32_t>(1041379200 + below(r, 320000000));
   e.ctime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 60000000))) : 0;
   e.atime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 90000000))) : 0;
@@ -373,6 +375,34 @@ ChildRun run_child(const std::vector<const char*>& argv, const char* in) {
   return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds_since(t0), usage.ru_maxrss};
 }
 
+// Peak resident memory of argv, measured by a fresh copy of this program
+// (see peak_rss_main). A child forked from this process would not do: its
+// ru_maxrss starts from the resident size of the parent it was copied from,
+// and this process holds a loaded catalogue.
+ChildRun measure_peak_rss(const std::vector<const char*>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return {false, 0, 0};
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<const char*> helper{"/proc/self/exe", "--peak-rss"};
+    helper.insert(helper.end(), argv.begin(), argv.end());
+    execv(helper[0], const_cast<char* const*>(helper.data()));
+    _exit(127);
+  }
+  close(fds[1]);
+  char text[64] = {0};
+  ssize_t n = pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
+  close(fds[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || n <= 0) return {false, 0, 0};
+  double seconds = seconds_since(t0);
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, std::atol(text)};
+}
+
 double best_child_time(const std::vector<const char*>& argv, const char* in, int runs) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) {
@@ -405,9 +435,21 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// The helper mode of measure_peak_rss: runs the command given after
+// --peak-rss and prints its peak resident memory in kB; fails with it.
+int peak_rss_main(char** command) {
+  std::vector<const char*> argv(command, command + 1);
+  for (char** word = command + 1; *word; ++word) argv.push_back(*word);
+  argv.push_back(nullptr);
+  ChildRun run = run_child(argv, nullptr);
+  std::printf("%ld\n", run.max_rss_kb);
+  return run.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && !std::strcmp(argv[1], "--peak-rss")) return peak_rss_main(argv + 2);
   log_set_enabled(false);
   FXApp app("dravel", "dravel");
   app.init(argc, argv, false);
@@ -492,8 +534,8 @@ int main(int argc, char** argv) {
   bool round_trip = same_document(saved, xml);
 
   // Peak memory of the command-line tool, above what an empty catalogue takes.
-  ChildRun base = run_child({VANTIS_CAT_PATH, "info", empty.c_str(), nullptr}, nullptr);
-  ChildRun full = run_child({VANTIS_CAT_PATH, "info", file.c_str(), nullptr}, nullptr);
+  ChildRun base = measure_peak_rss({VANTIS_CAT_PATH, "info", empty.c_str(), nullptr});
+  ChildRun full = measure_peak_rss({VANTIS_CAT_PATH, "info", file.c_str(), nullptr});
   if (!base.ok || !full.ok) {
     std::fprintf(stderr, "catalogue_bench: vantis-cat info failed\n");
     return 1;
