@@ -71,49 +71,47 @@ void cat_write_listing(CustomFXTreeList& tree, CatOutput& out) {
   while (item && !out.failed()) {
     vn_dir* dir = as_dir(item->getData());
     vn_file* file = as_file(item->getData());
-    if (!dir && !file) {
-      // Nothing that a save would not write either.
-      item = next_skipping_children(item);
-      continue;
-    }
-    size_t start = path.size();
-    cat_escape_append(path, (dir ? dir->name : file->name).text());
-    comment.clear();
-    cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
-    if (dir) {
-      out.put('d');
+    // Anything else is skipped with what lies below it, as a save skips it.
+    if (dir || file) {
+      size_t start = path.size();
+      cat_escape_append(path, (dir ? dir->name : file->name).text());
+      comment.clear();
+      cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
+      if (dir) {
+        out.put('d');
+        out.put('\t');
+        out.put(static_cast<char>('0' + dir_mark_state(item)));
+        out.put('\t');
+        out.put_unsigned(dir->size);
+        out.write("\t\t\t\t", 4);
+      } else {
+        out.put('f');
+        out.put('\t');
+        out.put(file->checked ? '1' : '0');
+        out.put('\t');
+        out.put_unsigned(file->size);
+        out.put('\t');
+        out.put_signed(file->utc_mtime);
+        out.put('\t');
+        out.put_signed(file->utc_ctime);
+        out.put('\t');
+        out.put_signed(file->utc_atime);
+        out.put('\t');
+      }
+      out.write(path);
       out.put('\t');
-      out.put(static_cast<char>('0' + dir_mark_state(item)));
-      out.put('\t');
-      out.put_unsigned(dir->size);
-      out.write("\t\t\t\t", 4);
-    } else {
-      out.put('f');
-      out.put('\t');
-      out.put(file->checked ? '1' : '0');
-      out.put('\t');
-      out.put_unsigned(file->size);
-      out.put('\t');
-      out.put_signed(file->utc_mtime);
-      out.put('\t');
-      out.put_signed(file->utc_ctime);
-      out.put('\t');
-      out.put_signed(file->utc_atime);
-      out.put('\t');
-    }
-    out.write(path);
-    out.put('\t');
-    out.write(comment);
-    out.put('\n');
+      out.write(comment);
+      out.put('\n');
 
-    if (dir && item->getFirst()) {
-      path.push_back('/');
-      starts.push_back(start);
-      item = item->getFirst();
-      continue;
+      if (dir && item->getFirst()) {
+        path.push_back('/');
+        starts.push_back(start);
+        item = item->getFirst();
+        continue;
+      }
+      path.resize(start);
     }
-    path.resize(start);
-    // Going up one level per parent whose last child this was.
+    // Up one level per parent whose last child this was, then on to the next sibling.
     while (item && !item->getNext()) {
       item = item->getParent();
       if (item) {
