@@ -196,6 +196,7 @@ bool CatalogueSave::finish(bool jobs_succeeded) {
     ok = false;
   }
   if (!ok) {
+    DBG_LOG("save not completed; %s left as it was", log_escape(target_path.text()).c_str());
     discard();
     return false;
   }
