@@ -44,7 +44,10 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_ALL, MainWindow::on_file_list_select_all),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_NONE, MainWindow::on_file_list_select_none),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN, MainWindow::on_file_list_toggle_shown),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
     FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
     FXMAPFUNC(SEL_MAP, 0, MainWindow::on_show),
@@ -151,6 +154,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
 }
 
 MainWindow::~MainWindow() {
+  getApp()->removeChore(this, ID_LOAD_INITIAL);
   release_startup();
   delete splash_window;
   delete splash_image;

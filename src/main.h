@@ -120,6 +120,7 @@ class MainWindow : public FXMainWindow {
     ID_ILOADING_THREAD,
     ID_DEBUG_DUMP,
     ID_INIT_SIGNAL,
+    ID_LOAD_INITIAL,
     ID_LAST
   };
 
@@ -170,6 +171,16 @@ class MainWindow : public FXMainWindow {
   // Start-up (main_startup.cpp)
   long init_done(FXObject*, FXSelector, void*);
   long on_show(FXObject*, FXSelector, void*);
+
+  // Catalogue files (main_catalogue.cpp)
+  long on_menu_load(FXObject*, FXSelector, void*);
+  long on_menu_save(FXObject*, FXSelector, void*);
+  long on_load_initial(FXObject*, FXSelector, void*);
+  // Runs the load jobs in the progress window; on success the catalogue on
+  // screen, the branding texts and the banner are replaced. True on success.
+  bool load_catalogue(const FXString& path);
+  // Saves to exactly path; true when the file is complete and in place.
+  bool save_catalogue(const FXString& path);
 
  private:
   // The application's normal font before the theme replaced it; put back

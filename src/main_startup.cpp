@@ -64,6 +64,9 @@ long MainWindow::on_show(FXObject*, FXSelector, void*) {
   initial_show = false;
   force_center_window();
   DBG_LOG("%d", getX());
+  // A catalogue named on the command line opens once the window is on
+  // screen, outside the map notification.
+  if (fn) getApp()->addChore(this, ID_LOAD_INITIAL);
   return 1;
 }
 

@@ -1,0 +1,304 @@
+// Opening and saving catalogues through the main window's commands, in a
+// real window on the test display, with the file dialogs and message boxes
+// answered by the test.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgressWindow.h"
+#include "branding.h"
+#include "gui_harness.h"
+#include "i18n/i18n.h"
+#include "main.h"
+#include "threads/TestingThread.h"
+#include "utils/gfx/GraphicsProvider.h"
+#include "vantis.h"
+#include "widgets/BrandingPanel.h"
+#include "widgets/CustomFXTreeList.h"
+
+namespace {
+
+const std::string SAMPLE = std::string(VANTIS_SOURCE_DIR) + "/samples/demo.vantis";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string gunzip(const std::string& path) {
+  gzFile f = gzopen(path.c_str(), "rb");
+  std::string out;
+  if (!f) return out;
+  char buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return out;
+}
+
+void write_gz(const std::string& path, const std::string& xml) {
+  gzFile f = gzopen(path.c_str(), "wb9");
+  gzwrite(f, xml.data(), static_cast<unsigned>(xml.size()));
+  gzclose(f);
+}
+
+// What the dialogs of one command showed, answered in order.
+struct Dialogs {
+  std::string file_to_choose;  // empty: cancel the file dialog
+  bool file_dialog_seen = false;
+  std::vector<std::string> boxes;     // texts of the message boxes, in order
+  std::vector<std::string> captions;  // and their captions
+  bool progress_seen = false;
+};
+
+// Answers every modal dialog of the command that is about to run: the file
+// dialog with the chosen name (or cancel), each message box with its first
+// button. Progress windows are left to close by themselves.
+TimerHandle answer_dialogs(Dialogs& d) {
+  return when(
+      [&d] {
+        FXWindow* w = modal_window();
+        if (!w) return false;
+        if (w->isMemberOf(FXMETACLASS(FXFileDialog))) {
+          FXFileDialog* fd = static_cast<FXFileDialog*>(w);
+          d.file_dialog_seen = true;
+          if (d.file_to_choose.empty()) {
+            fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+          } else {
+            fd->setFilename(d.file_to_choose.c_str());
+            fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+          }
+        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
+          d.boxes.push_back(message_box_text(w).text());
+          d.captions.push_back(static_cast<FXTopWindow*>(w)->getTitle().text());
+          answer_modal(FXMessageBox::ID_CLICKED_OK);
+        } else if (w->isMemberOf(FXMETACLASS(ProgressWindow))) {
+          d.progress_seen = true;
+        }
+        return false;
+      },
+      20, 60000);
+}
+
+class CatalogueCommands : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    if (IsSkipped()) return;
+    char pattern[] = "/tmp/vantis-cmd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    TestingThread::self_check = [] { return true; };
+    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
+    window->create();
+    pump_until([this] { return window->shown(); });
+    set_current_branding(BrandingTexts{});
+    dirty = false;
+  }
+  void TearDown() override {
+    delete window;
+    set_current_branding(BrandingTexts{});
+    dirty = false;
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    GuiTest::TearDown();
+  }
+
+  // Runs one menu command with its dialogs answered by d.
+  void run_command(FXSelector id, Dialogs& d) {
+    TimerHandle answering = answer_dialogs(d);
+    window->handle(window, FXSEL(SEL_COMMAND, id), nullptr);
+    cancel(answering);
+  }
+
+  void load(const std::string& path, Dialogs& d) {
+    d.file_to_choose = path;
+    run_command(MainWindow::ID_MENU_LOAD_REPORT, d);
+  }
+
+  std::vector<std::string> top_labels() const {
+    std::vector<std::string> out;
+    for (CustomFXTreeItem* i = tree->getFirstItem(); i; i = i->getNext()) out.push_back(i->getText().text());
+    return out;
+  }
+
+  GraphicsProvider gfx;
+  MainWindow* window = nullptr;
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(CatalogueCommands, LoadShowsTreeBannerMarksAndWelcome) {
+  Dialogs d;
+  load(SAMPLE, d);
+  EXPECT_TRUE(d.file_dialog_seen);
+  EXPECT_TRUE(d.progress_seen);
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0], branding_welcome_message.text());
+  EXPECT_EQ(d.captions[0], getstring(2));
+  EXPECT_NE(d.boxes[0].find('\n'), std::string::npos);  // the backslash-n became a line break
+  ASSERT_NE(tree->getFirstItem(), nullptr);
+  EXPECT_FALSE(dirty);
+  EXPECT_FALSE(disk.empty());
+  EXPECT_FALSE(user.empty());
+  std::string line = window->branding_banner->banner_line().text();
+  EXPECT_EQ(line, std::string(getstring(105)) + disk.text() + ", " + getstring(106) + user.text() + " -- " +
+                      VANTIS_WEB_ADDRESS);
+  // Directory marks are derived: the sample has marks somewhere below the top.
+  EXPECT_NE(tree->getFirstItem()->getOpenIcon(), dir_icon);
+  // The list shows the new catalogue's top directory.
+  EXPECT_EQ(window->get_listed_item(), tree->getFirstItem());
+}
+
+TEST_F(CatalogueCommands, CancelledLoadChangesNothing) {
+  Dialogs first;
+  load(SAMPLE, first);
+  std::vector<std::string> before = top_labels();
+  dirty = true;
+  Dialogs d;
+  load("", d);
+  EXPECT_TRUE(d.file_dialog_seen);
+  EXPECT_FALSE(d.progress_seen);
+  EXPECT_TRUE(d.boxes.empty());
+  EXPECT_EQ(top_labels(), before);
+  EXPECT_TRUE(dirty);
+}
+
+TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
+  Dialogs first;
+  load(SAMPLE, first);
+  std::vector<std::string> labels = top_labels();
+  FXString banner = window->branding_banner->banner_line();
+  BrandingTexts texts = current_branding();
+  CustomFXTreeItem* listed = window->get_listed_item();
+  dirty = true;
+
+  std::string corrupt = dir + "/corrupt.vantis";
+  write_gz(corrupt, "<?xml version=\"1.0\"?><vantis><data><dir name=\"YQ==\"><file name=\"Yg==\"/>");
+  // The open dialog only returns files that exist, so a file that cannot be
+  // opened is handed to the command behind the dialog directly.
+  struct Case {
+    std::string path;
+    int message;
+    bool through_dialog;
+  } cases[] = {{corrupt, 84, true}, {dir + "/missing.vantis", 83, false}};
+  for (const Case& c : cases) {
+    Dialogs d;
+    if (c.through_dialog) {
+      load(c.path, d);
+    } else {
+      TimerHandle answering = answer_dialogs(d);
+      EXPECT_FALSE(window->load_catalogue(c.path.c_str()));
+      cancel(answering);
+    }
+    FXString expected;
+    expected.format(getstring(88), getstring(c.message));
+    ASSERT_EQ(d.boxes.size(), 1u) << c.path;
+    EXPECT_EQ(d.boxes[0], expected.text());
+    EXPECT_EQ(top_labels(), labels);
+    EXPECT_EQ(window->branding_banner->banner_line(), banner);
+    EXPECT_EQ(user, texts.user);
+    EXPECT_EQ(branding_welcome_message, texts.branding_welcome_message);
+    EXPECT_EQ(window->get_listed_item(), listed);
+    EXPECT_TRUE(dirty);
+  }
+}
+
+TEST_F(CatalogueCommands, SaveAddsExtensionReportsAndClearsDirty) {
+  Dialogs loaded;
+  load(SAMPLE, loaded);
+  dirty = true;
+  Dialogs d;
+  d.file_to_choose = dir + "/copy";
+  run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0], getstring(58));
+  EXPECT_EQ(d.captions[0], getstring(2));
+  EXPECT_FALSE(dirty);
+  // The document is the sample's, except that the welcome message's
+  // backslash-n is a real line break now.
+  std::string saved = gunzip(dir + "/copy.vantis");
+  std::string sample = gunzip(SAMPLE);
+  auto without_welcome = [](std::string doc) {
+    size_t from = doc.find("<welcome-msg>");
+    size_t to = doc.find("</welcome-msg>");
+    return from == std::string::npos || to == std::string::npos ? doc : doc.erase(from, to - from);
+  };
+  EXPECT_EQ(without_welcome(saved), without_welcome(sample));
+  EXPECT_NE(saved, sample);
+  // Saving again without changes writes the same document again.
+  Dialogs again;
+  again.file_to_choose = dir + "/copy.VANTIS";
+  run_command(MainWindow::ID_MENU_SAVE_REPORT, again);
+  EXPECT_EQ(gunzip(dir + "/copy.VANTIS"), saved);
+}
+
+TEST_F(CatalogueCommands, FailedSaveKeepsThePreviousFileAndDirty) {
+  std::string target = dir + "/kept.vantis";
+  write_gz(target, "previous contents");
+  std::string before = read_file(target);
+
+  std::string failing = dir + "/failing.vantis";
+  write_gz(failing,
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?><vantis><my></my><data><dir name=\"ZA==\">"
+           "<file name=\"VkFOVElTLUZBSUw=\" at=\"0\" mt=\"0\" ct=\"0\"/></dir></data></vantis>");
+  Dialogs loaded;
+  load(failing, loaded);
+  ASSERT_NE(tree->getFirstItem(), nullptr);
+  dirty = true;
+
+  Dialogs d;
+  d.file_to_choose = target;
+  run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
+  FXString expected;
+  expected.format(getstring(88), "User-Requested fault");
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0], expected.text());
+  EXPECT_TRUE(dirty);
+  EXPECT_EQ(read_file(target), before);
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 2").c_str()), 0) << "a temporary file was left";
+}
+
+TEST_F(CatalogueCommands, SaveWhereNothingCanBeWrittenShowsError) {
+  dirty = true;
+  Dialogs d;
+  // The save dialog climbs out of directories that do not exist, so the
+  // path goes to the command behind the dialog directly.
+  TimerHandle answering = answer_dialogs(d);
+  EXPECT_FALSE(window->save_catalogue((dir + "/no/such/dir/x.vantis").c_str()));
+  cancel(answering);
+  EXPECT_FALSE(d.progress_seen);
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0], getstring(55));
+  EXPECT_EQ(d.captions[0], getstring(1));
+  EXPECT_TRUE(dirty);
+}
+
+TEST_F(CatalogueCommands, CatalogueNamedAtStartOpensAfterFirstShow) {
+  delete window;
+  std::string name = SAMPLE;
+  window = new MainWindow(app(), &gfx, name.c_str(), nullptr, 0, true);
+  Dialogs d;
+  TimerHandle answering = answer_dialogs(d);
+  window->create();
+  pump_until([&d] { return !d.boxes.empty(); }, 20000);
+  pump();
+  cancel(answering);
+  EXPECT_FALSE(d.file_dialog_seen);
+  EXPECT_TRUE(d.progress_seen);
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0], branding_welcome_message.text());
+  EXPECT_NE(tree->getFirstItem(), nullptr);
+  EXPECT_FALSE(dirty);
+}
