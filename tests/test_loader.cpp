@@ -328,9 +328,11 @@ TEST(Loader, Utf16WithByteOrderMarkReadsLikeUtf8) {
 
 TEST(Loader, FileThatCannotBeOpenedReports83) {
   TempDir tmp;
-  Outcome out = load_file(tmp.path("missing.vantis"));
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, getstring(83));
+  for (const std::string& path : {tmp.path("missing.vantis"), tmp.path("")}) {
+    Outcome out = load_file(path);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, getstring(83)) << path;
+  }
 }
 
 TEST(Loader, RandomBytesReport84) {

@@ -1,5 +1,6 @@
 #include "threads/LoadXMLOp.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "catalogue/CatalogueReader.h"
@@ -16,7 +17,11 @@ LoadXMLOp::~LoadXMLOp() {}
 const char* LoadXMLOp::get_name() { return getstring(81); }
 
 bool LoadXMLOp::run() {
-  gzFile file = gzopen(fname.text(), "rb");
+  // zlib opens a directory and fails only on the first read, which would
+  // call it a damaged file rather than one that cannot be opened.
+  struct stat st;
+  bool is_directory = stat(fname.text(), &st) == 0 && S_ISDIR(st.st_mode);
+  gzFile file = is_directory ? nullptr : gzopen(fname.text(), "rb");
   if (!file) {
     last_error = getstring(83);
     return false;
