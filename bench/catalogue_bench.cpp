@@ -512,7 +512,7 @@ int main(int argc, char** argv) {
   CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
   BrandingTexts texts;
   FXString error;
-  double load = 1e30, save = 1e30;
+  double load = 1e30, save = 1e30, first_load = 0;
   for (int i = 0; i < runs; ++i) {
     tree->clearItems();
     auto t0 = std::chrono::steady_clock::now();
@@ -520,7 +520,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "catalogue_bench: load failed: %s\n", error.text());
       return 1;
     }
-    load = std::min(load, seconds_since(t0));
+    double t = seconds_since(t0);
+    // The first load also pays for the process's first touch of its memory.
+    if (i == 0) first_load = t;
+    load = std::min(load, t);
   }
   for (int i = 0; i < runs; ++i) {
     auto t0 = std::chrono::steady_clock::now();
@@ -549,7 +552,8 @@ int main(int argc, char** argv) {
               verdict(save <= gzip9));
   std::printf("memory %6.1f bytes per entry (peak RSS %ld kB, empty catalogue %ld kB; target <= 200: %s)\n",
               per_entry, full.max_rss_kb, base.max_rss_kb, verdict(per_entry <= 200));
-  std::printf("vantis-cat info, whole process: %.2f s\n", full.seconds);
+  std::printf("first load of the process %.2f s (ratio %.2f); vantis-cat info, whole process: %.2f s\n", first_load,
+              first_load / gunzip, full.seconds);
   std::printf("saved document identical to the generated one: %s\n", round_trip ? "yes" : "NO");
 
   if (!keep) {
