@@ -226,6 +226,7 @@ const std::vector<Case> READING_RULES = {
     {"over-long UTF-8 form", data("<file name=\"\xC0\xAF\"/>"), false, ""},
     {"stray continuation byte inside the document", data("<file name=\"\x80\"/>"), false, ""},
     {"lead byte F8", data("<file name=\"\xF8\"/>"), false, ""},
+    {"malformed attribute list, which the parser drops without a word", data("<file name=\"YQ==\" c?/>"), false, ""},
 };
 
 class ReadingRules : public ::testing::TestWithParam<bool> {};
@@ -356,6 +357,54 @@ TEST(Loader, DamagedGzipReports84EvenWhenTheXmlIsComplete) {
   Outcome out = load_file(path);
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.error, e84());
+}
+
+std::string gzip_with_filler(const std::string& head, size_t filler) {
+  std::string bytes = head;
+  bytes.append(filler, ' ');
+  return gzip_bytes(bytes);
+}
+
+// The parse ends long before the stream does, while the decompressing
+// thread is blocked handing over the rest: it must stop at once, without a
+// SIGPIPE that would end this process.
+TEST(Loader, EarlyEndOfTheParseStopsTheDecompressingThread) {
+  const size_t filler = size_t(64) << 20;
+  TempDir tmp;
+  std::string done_early = tmp.path("done-early.vantis");
+  std::string broken_early = tmp.path("broken-early.vantis");
+  write_plain(done_early, gzip_with_filler(data("<file name=\"YQ==\"/>") + "\x80", filler));
+  write_plain(broken_early, gzip_with_filler(DECL + "<vantis>\x01", filler));
+  Outcome out = load_file(done_early);
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.entries, "f:a");
+  out = load_file(broken_early);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.error, e84());
+}
+
+TEST(Loader, LogNamesTheStepsAndEscapesNamesFromTheFile) {
+  TempDir tmp;
+  std::string good = tmp.path("good.vantis");
+  std::string bad = tmp.path("bad.vantis");
+  write_plain(good, data("<file name=\"a&#10;b\"/>"));
+  write_plain(bad, data("<file"));
+  std::unique_ptr<FXMainWindow> shell(new FXMainWindow(test_app(), "log"));
+  CustomFXTreeList* target = new CustomFXTreeList(shell.get());
+  BrandingTexts texts;
+  testing::internal::CaptureStdout();
+  LoadXMLOp(good.c_str(), target, &texts).run();
+  LoadXMLOp(bad.c_str(), target, &texts).run();
+  std::string out = testing::internal::GetCapturedStdout();
+  size_t trying = out.find("> Trying mxmlSAXLoadFile()...\n");
+  size_t file = out.find("> file str a\\x0ab\n");
+  size_t done = out.find("> done\n");
+  size_t fails = out.find("> mxmlSAXLoadFile fails\n");
+  EXPECT_NE(trying, std::string::npos);
+  EXPECT_NE(file, std::string::npos) << out;
+  EXPECT_NE(done, std::string::npos);
+  EXPECT_NE(fails, std::string::npos);
+  EXPECT_TRUE(trying < file && file < done && done < fails);
 }
 
 // A small catalogue as the writer produces it.
