@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include "async/ThreadQueue.h"
 #include "branding.h"
 #include "catalogue/CatalogueLoad.h"
+#include "debug.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "threads/LoadXMLOp.h"
@@ -444,6 +446,44 @@ bool load_directly(const std::string& path, std::string* error = nullptr) {
   for (int i = 0; i < q.length(); ++i) delete q.get(i);
   return ok;
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+long address_space_in_use() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 7, "VmSize:") == 0) return std::stol(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Millions of entries compress to almost nothing; the catalogue they make
+// does not fit into the memory left. The store's failure to grow must end
+// the load with the usual message, not an exception through the parser.
+TEST(LoaderDeathTest, RunningOutOfMemoryFailsTheLoad) {
+  TempDir tmp;
+  std::string path = tmp.path("bomb.vantis");
+  gzFile out = gzopen(path.c_str(), "wb1");
+  ASSERT_NE(out, nullptr);
+  std::string head = DECL + "<vantis><data>";
+  gzwrite(out, head.data(), static_cast<unsigned>(head.size()));
+  std::string block;
+  for (int i = 0; i < 50000; ++i) block += "<file name=\"YQ==\"/>";
+  for (int i = 0; i < 80; ++i) gzwrite(out, block.data(), static_cast<unsigned>(block.size()));
+  gzputs(out, "</data></vantis>");
+  gzclose(out);
+  EXPECT_EXIT(
+      {
+        log_set_enabled(false);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(address_space_in_use() + (256L << 20));
+        setrlimit(RLIMIT_AS, &limit);
+        std::string error;
+        bool ok = load_directly(path, &error);
+        std::exit(!ok && error == e84() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(Loader, EveryTruncationLoadsOrFailsCleanly) {
   TempDir tmp;

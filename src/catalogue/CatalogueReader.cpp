@@ -1,6 +1,9 @@
 #include "catalogue/CatalogueReader.h"
 
+#include <sys/socket.h>
+
 #include <cstring>
+#include <new>
 
 #include "ascii.h"
 #include "catalogue/CatalogueFormat.h"
@@ -49,14 +52,16 @@ CatalogueReader::~CatalogueReader() {}
 
 bool CatalogueReader::parse(int fd) {
   ActiveParse active(this, &CatalogueReader::error_trampoline);
+  source = fd;
   mxml_node_t* result = mxmlSAXLoadFd(nullptr, fd, &CatalogueReader::type_trampoline,
                                       &CatalogueReader::sax_trampoline, this);
   // The top element is retained (see sax_cb), so a null result means the
   // library gave up, even where it said nothing.
   bool ok = result != nullptr;
   if (result) mxmlDelete(result);
+  source = -1;
   if (!ok) DBG_LOG("the parser gave up");
-  if (error_seen) ok = false;
+  if (error_seen || given_up) ok = false;
   if (!element_seen) {
     DBG_LOG("no element in the document");
     ok = false;
@@ -90,8 +95,24 @@ void CatalogueReader::locate_attrs(mxml_node_t* node, const char* const* names, 
     if (!values[j]) values[j] = cf::MISSING_ATTRIBUTE;
 }
 
+// An exception must not unwind through the library's C frames.
 void CatalogueReader::sax_trampoline(mxml_node_t* node, mxml_sax_event_t event, void* reader) {
-  static_cast<CatalogueReader*>(reader)->sax_cb(node, event);
+  CatalogueReader* self = static_cast<CatalogueReader*>(reader);
+  if (self->given_up) return;
+  try {
+    self->sax_cb(node, event);
+  } catch (const std::bad_alloc&) {
+    self->give_up("out of memory");
+  }
+}
+
+// The callbacks cannot stop the library; shutting the stream down makes it
+// see the end of its input after what is already buffered, and makes the
+// decompressing thread stop.
+void CatalogueReader::give_up(const char* why) {
+  DBG_LOG("reading stops: %s", why);
+  given_up = true;
+  if (source >= 0) shutdown(source, SHUT_RD);
 }
 
 // Called whenever the parser descends into an element, which it never does

@@ -36,7 +36,8 @@ class CatalogueReader {
   CatalogueReader& operator=(const CatalogueReader&) = delete;
 
   // Parses the document that fd delivers until its end, on the calling
-  // thread. True when the document is acceptable (see above).
+  // thread. True when the document is acceptable (see above). When the
+  // catalogue's memory runs out, reading stops early and the parse fails.
   bool parse(int fd);
 
   // The values of the attributes named in names (exact names; the first of
@@ -62,6 +63,7 @@ class CatalogueReader {
   vn_text name_text(const char* value);
   vn_text comment_text(const char* value);
   void append(CustomFXTreeItem* item);
+  void give_up(const char* why);
 
   CustomFXTreeList& target;
   BrandingTexts& texts;
@@ -90,6 +92,9 @@ class CatalogueReader {
   bool top_element_entered = false;
   // Whether the first top-level element has been retained.
   bool anchored = false;
+  // The stream being parsed, and whether the reader stopped taking events.
+  int source = -1;
+  bool given_up = false;
 };
 
 #endif
