@@ -16,8 +16,9 @@ class ThreadQueue;
 // store, and in staging branding texts. Only commit() puts it in place, so a
 // load that fails leaves the visible tree and the global texts exactly as
 // they were, and the GUI thread never draws a tree that a worker is filling.
-// Construct, use and destroy it on the GUI thread; keep it alive until the
-// jobs have run.
+// Construct, use and destroy it on the GUI thread, after the application's
+// create() (which would create every top window existing at that moment);
+// keep it alive until the jobs have run.
 class CatalogueLoad {
  public:
   explicit CatalogueLoad(FXApp* app);
