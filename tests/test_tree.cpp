@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,4 +176,46 @@ TEST_F(TreeDrawing, WidthAddsMeasuredSizeTextOnceAndEightPixels) {
   // The cached width is used from then on.
   file.q.additional_size = 3;
   EXPECT_EQ(with->getWidth(tree), with->getBaseWidth(tree) + 3 + 8);
+}
+
+TEST_F(TreeWidget, LentLabelsShowStoreTextAndGiveItBackBeforeAnyChange) {
+  CatalogueStore& store = tree->get_store();
+  vn_text name = store.text("Šeimos archyvas");
+  vn_text other = store.text("kitas");
+  struct Case {
+    const char* what;
+    std::function<void(CustomFXTreeItem*)> change;
+    const char* label;
+  } cases[] = {
+      {"setText", [](CustomFXTreeItem* i) { i->setText("naujas"); }, "naujas"},
+      {"list's setItemText", [this](CustomFXTreeItem* i) { tree->setItemText(i, "per sąrašą"); }, "per sąrašą"},
+      {"set_label", [](CustomFXTreeItem* i) { i->set_label("abc", 3); }, "abc"},
+      {"append_label", [](CustomFXTreeItem* i) { i->append_label(" *"); }, "Šeimos archyvas *"},
+      {"lend another", [&other](CustomFXTreeItem* i) { i->lend_label(other); }, "kitas"},
+      {"lend empty", [](CustomFXTreeItem* i) { i->lend_label(vn_text()); }, ""},
+  };
+  for (const Case& c : cases) {
+    CustomFXTreeItem* item = add(nullptr, "");
+    item->lend_label(name);
+    EXPECT_TRUE(item->label_is_lent());
+    EXPECT_EQ(item->getText().text(), name.text()) << "no copy";
+    EXPECT_EQ(item->getText().length(), static_cast<FXint>(std::strlen("Šeimos archyvas")));
+    c.change(item);
+    EXPECT_STREQ(item->getText().text(), c.label) << c.what;
+    EXPECT_STREQ(name.text(), "Šeimos archyvas") << c.what << " wrote into the store";
+  }
+  // Deleting items with lent labels must not free store memory (ASan checks).
+  CustomFXTreeItem* lent = add(nullptr, "");
+  lent->lend_label(name);
+  tree->clearItems();
+}
+
+TEST(CatalogueStoreText, DecodedInPlaceKeepsItsLengthForLending) {
+  CatalogueStore store;
+  vn_text t = store.text("YWJj");
+  CatalogueStore::set_length(t, 2);
+  EXPECT_STREQ(t.text(), "YW");
+  FXint len;
+  std::memcpy(&len, t.text() - sizeof(FXint), sizeof len);
+  EXPECT_EQ(len, 2);
 }

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueStore.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -42,10 +43,21 @@ void* CatalogueStore::allocate(size_t size, size_t align) {
 }
 
 char* CatalogueStore::copy(const char* bytes, size_t n) {
-  char* out = static_cast<char*>(allocate(n + 1, 1));
+  if (n > static_cast<size_t>(INT_MAX) - sizeof(FXint)) throw std::bad_alloc();
+  char* block = static_cast<char*>(allocate(sizeof(FXint) + n + 1, alignof(FXint)));
+  const FXint len = static_cast<FXint>(n);
+  std::memcpy(block, &len, sizeof len);
+  char* out = block + sizeof(FXint);
   if (n) std::memcpy(out, bytes, n);
   out[n] = '\0';
   return out;
+}
+
+void CatalogueStore::set_length(vn_text& text, size_t n) {
+  char* bytes = const_cast<char*>(text.text());
+  const FXint len = static_cast<FXint>(n);
+  std::memcpy(bytes - sizeof(FXint), &len, sizeof len);
+  bytes[n] = '\0';
 }
 
 vn_text CatalogueStore::text(const char* s) {

@@ -27,8 +27,14 @@ class CatalogueStore {
     return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
   }
 
-  // A copy of n bytes (plus a terminating zero) held by the store.
+  // A copy of n bytes (plus a terminating zero) held by the store. The
+  // length is kept in the int before the bytes, the way the toolkit's
+  // strings keep theirs, so a tree item can show the text as its label
+  // without a copy of its own (CustomFXTreeItem::lend_label).
   char* copy(const char* bytes, size_t n);
+  // Records a new length for a text of the store whose bytes were rewritten
+  // in place (shortened, never lengthened).
+  static void set_length(vn_text& text, size_t n);
   vn_text text(const char* bytes, size_t n) { return vn_text(copy(bytes, n)); }
   vn_text text(const char* s);
   vn_text text(const FXString& s) { return text(s.text(), static_cast<size_t>(s.length())); }

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_values.h"
 
+#include "catalogue/CatalogueStore.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -65,5 +67,5 @@ FXString name_decode(const FXString& encoded) {
 void decode_in_place(vn_text& text) {
   if (text.empty()) return;
   char* bytes = const_cast<char*>(text.text());
-  base64_decode_text(bytes, text.length(), bytes);
+  CatalogueStore::set_length(text, base64_decode_text(bytes, text.length(), bytes));
 }

@@ -42,6 +42,10 @@ void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
   decode_in_place(*name);
   decode_in_place(*comment);
   DBG_LOG("cur_name -> decoded: %s -> %s", encoded.c_str(), log_escape(name->text()).c_str());
-  item.set_label(name->text(), static_cast<FXint>(name->length()));
-  if (!comment->empty()) item.append_label(" *");
+  if (comment->empty()) {
+    item.lend_label(*name);
+  } else {
+    item.set_label(name->text(), static_cast<FXint>(name->length()));
+    item.append_label(" *");
+  }
 }

@@ -9,7 +9,56 @@
 CustomFXTreeItem::CustomFXTreeItem(const FXString& text, FXIcon* oi, FXIcon* ci, void* ptr)
     : FXTreeItem(text, oi, ci, ptr) {}
 
-CustomFXTreeItem::~CustomFXTreeItem() {}
+CustomFXTreeItem::~CustomFXTreeItem() { return_label(); }
+
+namespace {
+// The toolkit's string is one pointer to its bytes, with the length in the
+// int just before them; an empty string points to a shared constant.
+static_assert(sizeof(FXString) == sizeof(FXchar*), "the toolkit's string is one pointer");
+
+FXchar*& bytes_of(FXString& s) { return *reinterpret_cast<FXchar**>(&s); }
+
+FXchar* empty_bytes() {
+  static FXString empty;
+  return bytes_of(empty);
+}
+}  // namespace
+
+void CustomFXTreeItem::return_label() {
+  if (!(state & LABEL_LENT)) return;
+  bytes_of(label) = empty_bytes();
+  state &= ~LABEL_LENT;
+}
+
+void CustomFXTreeItem::lend_label(const vn_text& text) {
+  if (text.empty()) {
+    set_label("", 0);
+    return;
+  }
+  return_label();
+  label = FXString();
+  bytes_of(label) = const_cast<FXchar*>(text.text());
+  state |= LABEL_LENT;
+}
+
+void CustomFXTreeItem::set_label(const char* text, FXint len) {
+  return_label();
+  label.assign(text, len);
+}
+
+void CustomFXTreeItem::append_label(const char* text) {
+  if (state & LABEL_LENT) {
+    FXString own(label.text(), label.length());
+    return_label();
+    label = own;
+  }
+  label.append(text);
+}
+
+void CustomFXTreeItem::setText(const FXString& text) {
+  return_label();
+  FXTreeItem::setText(text);
+}
 
 void* CustomFXTreeItem::operator new(size_t size, CatalogueStore& store) {
   return store.allocate(size, alignof(CustomFXTreeItem));

@@ -7,6 +7,7 @@
 
 class CatalogueStore;
 class CustomFXTreeList;
+class vn_text;
 
 // A catalogue tree item: the toolkit's item plus the entry's byte size drawn
 // in light grey to the right of the label. Items live in the CatalogueStore of
@@ -29,8 +30,15 @@ class CustomFXTreeItem : public FXTreeItem {
   static void operator delete(void*) {}
 
   // The label without a temporary string: a million of them are set per load.
-  void set_label(const char* text, FXint len) { label.assign(text, len); }
-  void append_label(const char* text) { label.append(text); }
+  void set_label(const char* text, FXint len);
+  void append_label(const char* text);
+  // Shows text, whose bytes a CatalogueStore holds, as the label without a
+  // copy: a catalogue's labels would otherwise be a million small heap
+  // blocks. The text must stay as it is while the item shows it.
+  void lend_label(const vn_text& text);
+  bool label_is_lent() const { return (state & LABEL_LENT) != 0; }
+
+  virtual void setText(const FXString& text);
 
   FXint getBaseWidth(const FXTreeList* list) const;
   // Appends the digit-grouped decimal text of value to out ("1,234,567") and returns it.
@@ -53,6 +61,13 @@ class CustomFXTreeItem : public FXTreeItem {
   }
 
  protected:
+  // A state bit the toolkit does not use: the label's bytes belong to a store.
+  static const FXuint LABEL_LENT = 0x80000000u;
+
+  // Gives the label back its own (empty) text before anything may write or
+  // free it.
+  void return_label();
+
   virtual void draw(const FXTreeList* list, FXDC& dc, FXint x, FXint y, FXint w, FXint h) const;
 };
 
