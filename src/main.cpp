@@ -146,8 +146,9 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
 
+  // The picture is decoded here; data that does not decode leaves it empty.
   splash_image = new FXPNGIcon(app, icon_splash);
-  if (!splash_image) DBG_LOG("can't load splash image...");
+  if (splash_image->getWidth() == 0) DBG_LOG("can't load splash image...");
 
   hide();
   DBG_LOG("ctor done");
