@@ -17,25 +17,11 @@
 #include "async/MultithreadManager.h"
 #include "async/ThreadQueue.h"
 #include "gui_harness.h"
+#include "test_support.h"
 
 namespace {
 
 const FXlong MS = 1000000;
-
-// The message parts of the log lines in captured standard output.
-std::vector<std::string> log_messages(const std::string& out) {
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    size_t end = out.find('\n', pos);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(pos, end - pos);
-    size_t prefix_end = line.find("> ");
-    if (line.compare(0, 2, "L ") == 0 && prefix_end != std::string::npos) messages.push_back(line.substr(prefix_end + 2));
-    pos = end + 1;
-  }
-  return messages;
-}
 
 bool poll_until(const std::function<bool()>& done, int ms = 5000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

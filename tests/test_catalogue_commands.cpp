@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,7 @@
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
-#include "threads/TestingThread.h"
-#include "utils/gfx/GraphicsProvider.h"
+#include "test_support.h"
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
@@ -28,24 +25,6 @@
 namespace {
 
 const std::string SAMPLE = std::string(VANTIS_SOURCE_DIR) + "/samples/demo.vantis";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string gunzip(const std::string& path) {
-  gzFile f = gzopen(path.c_str(), "rb");
-  std::string out;
-  if (!f) return out;
-  char buf[65536];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  gzclose(f);
-  return out;
-}
 
 void write_gz(const std::string& path, const std::string& xml) {
   gzFile f = gzopen(path.c_str(), "wb9");
@@ -91,27 +70,22 @@ TimerHandle answer_dialogs(Dialogs& d) {
       20, 60000);
 }
 
-class CatalogueCommands : public GuiTest {
+class CatalogueCommands : public MainWindowFixture {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
+    MainWindowFixture::SetUp();
     if (IsSkipped()) return;
     char pattern[] = "/tmp/vantis-cmd-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    TestingThread::self_check = [] { return true; };
-    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
-    window->create();
     pump_until([this] { return window->shown(); });
     set_current_branding(BrandingTexts{});
     dirty = false;
   }
   void TearDown() override {
-    delete window;
     set_current_branding(BrandingTexts{});
-    dirty = false;
     if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    GuiTest::TearDown();
+    MainWindowFixture::TearDown();
   }
 
   // Runs one menu command with its dialogs answered by d.
@@ -132,8 +106,6 @@ class CatalogueCommands : public GuiTest {
     return out;
   }
 
-  GraphicsProvider gfx;
-  MainWindow* window = nullptr;
   std::string dir;
 };
 
@@ -247,7 +219,7 @@ TEST_F(CatalogueCommands, SaveAddsExtensionReportsAndClearsDirty) {
 TEST_F(CatalogueCommands, FailedSaveKeepsThePreviousFileAndDirty) {
   std::string target = dir + "/kept.vantis";
   write_gz(target, "previous contents");
-  std::string before = read_file(target);
+  std::string before = read_bytes(target);
 
   std::string failing = dir + "/failing.vantis";
   write_gz(failing,
@@ -266,7 +238,7 @@ TEST_F(CatalogueCommands, FailedSaveKeepsThePreviousFileAndDirty) {
   ASSERT_EQ(d.boxes.size(), 1u);
   EXPECT_EQ(d.boxes[0], expected.text());
   EXPECT_TRUE(dirty);
-  EXPECT_EQ(read_file(target), before);
+  EXPECT_EQ(read_bytes(target), before);
   EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 2").c_str()), 0) << "a temporary file was left";
 }
 

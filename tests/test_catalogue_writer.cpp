@@ -15,6 +15,7 @@
 #include "branding.h"
 #include "catalogue/catalogue_tags.h"
 #include "gui_harness.h"
+#include "test_support.h"
 #include "threads/SaveXml1AsyncOp.h"
 #include "threads/SaveXmlAbstractOp.h"
 #include "threads/SaveXmlEAsyncOp.h"
@@ -199,20 +200,6 @@ bool run_jobs(gzFile fp, CustomFXTreeList* list, const BrandingTexts& texts) {
   SaveXml1AsyncOp e(fp, list);
   SaveXmlEAsyncOp t(fp);
   return p.run() && e.run() && t.run();
-}
-
-std::vector<std::string> log_messages(const std::string& out) {
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    size_t end = out.find('\n', pos);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(pos, end - pos);
-    size_t prefix_end = line.find("> ");
-    if (line.compare(0, 2, "L ") == 0 && prefix_end != std::string::npos) messages.push_back(line.substr(prefix_end + 2));
-    pos = end + 1;
-  }
-  return messages;
 }
 
 TEST(SaveJobs, EmptyCatalogueIsTheBareDocument) {

@@ -12,26 +12,12 @@
 #include "catalogue/catalogue_values.h"
 #include "debug.h"
 #include "gui_harness.h"
+#include "test_support.h"
 #include "threads/LoadXMLDecodeOp.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
-
-// The message parts of the log lines in captured standard output.
-std::vector<std::string> log_messages(const std::string& out) {
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    size_t end = out.find('\n', pos);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(pos, end - pos);
-    size_t prefix_end = line.find("> ");
-    if (line.compare(0, 2, "L ") == 0 && prefix_end != std::string::npos) messages.push_back(line.substr(prefix_end + 2));
-    pos = end + 1;
-  }
-  return messages;
-}
 
 // A tree as the parser leaves it: records with the file's Base64 texts in
 // the tree's store, items without labels.

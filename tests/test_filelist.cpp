@@ -8,54 +8,36 @@
 #include <vector>
 
 #include "GUIAux.h"
-#include "catalogue/marking.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
 #include "shared_icons.h"
-#include "threads/TestingThread.h"
-#include "utils/gfx/GraphicsProvider.h"
+#include "test_support.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
 
-class FileListTest : public GuiTest {
+class FileListTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
+    MainWindowFixture::SetUp();
     if (IsSkipped()) return;
-    TestingThread::self_check = [] { return true; };
-    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
-    window->create();
     list = window->file_list;
-    dirty = false;
-  }
-  void TearDown() override {
-    delete window;
-    dirty = false;
-    GuiTest::TearDown();
   }
 
   CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name, FXulong size = 0, const char* comment = "") {
-    vn_dir* d = tree->get_store().make<vn_dir>();
-    d->name = tree->get_store().text(name);
-    d->comment = tree->get_store().text(comment);
-    d->size = size;
-    return tree->appendItem(parent, record_label(d), dir_icon, dir_icon, d);
+    return add_dir(*tree, parent, name, size, comment);
   }
+  // Each time column gets a time of its own, so that the rows show which is which.
   CustomFXTreeItem* file(CustomFXTreeItem* parent, const char* name, FXulong size = 0, bool checked = false,
                          const char* comment = "") {
-    vn_file* f = tree->get_store().make<vn_file>();
-    f->name = tree->get_store().text(name);
-    f->comment = tree->get_store().text(comment);
-    f->size = size;
-    f->checked = checked;
+    CustomFXTreeItem* item = add_file(*tree, parent, name, size, checked, comment);
+    vn_file* f = rec(item);
     f->utc_mtime = 1310000000;
     f->utc_ctime = 1300000000;
     f->utc_atime = 1320000000;
-    FXIcon* icon = file_mark_icon(checked);
-    return tree->appendItem(parent, record_label(f), icon, icon, f);
+    return item;
   }
   static vn_file* rec(CustomFXTreeItem* item) { return as_file(item->getData()); }
 
@@ -93,27 +75,8 @@ class FileListTest : public GuiTest {
            "\t" + str_atime(*f).text();
   }
 
-  GraphicsProvider gfx;
-  MainWindow* window = nullptr;
   FXIconList* list = nullptr;
 };
-
-struct MenuEntry {
-  std::string text;
-  FXSelector id;  // 0 for a separator
-  bool operator==(const MenuEntry& o) const { return text == o.text && id == o.id; }
-};
-
-std::vector<MenuEntry> menu_entries(FXWindow* pane) {
-  std::vector<MenuEntry> out;
-  for (FXWindow* w = pane->getFirst(); w; w = w->getNext()) {
-    if (w->isMemberOf(FXMETACLASS(FXMenuSeparator)))
-      out.push_back({"-", 0});
-    else if (w->isMemberOf(FXMETACLASS(FXMenuCommand)))
-      out.push_back({static_cast<FXMenuCommand*>(w)->getText().text(), w->getSelector()});
-  }
-  return out;
-}
 
 MenuEntry entry(int text, FXSelector id) { return {getstring(text), id}; }
 

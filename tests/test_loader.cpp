@@ -3,7 +3,6 @@
 
 #include <fx.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,7 +11,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +23,7 @@
 #include "debug.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
+#include "test_support.h"
 #include "threads/LoadXMLOp.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
@@ -516,22 +515,6 @@ TEST(Loader, DemoCatalogueLoads) {
   EXPECT_FALSE(out.texts.user.empty());
 }
 
-// Runs fn on a thread with a small stack: anything that recursed once per
-// level of the catalogue would overflow it.
-void run_on_small_stack(const std::function<void()>& fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
 TEST(Loader, HundredThousandLevelsLoadAndDecode) {
   const int depth = 100000;
   std::string xml = DECL + "<vantis><data>";
@@ -547,7 +530,9 @@ TEST(Loader, HundredThousandLevelsLoadAndDecode) {
   ThreadQueue q;
   load.add_jobs(q, path.c_str());
   bool ok = false;
-  run_on_small_stack([&] { ok = q.get(0)->run() && q.get(1)->run(); });
+  // On a small stack: anything that recursed once per level of the catalogue
+  // would overflow it.
+  run_on_small_stack([&] { ok = q.get(0)->run() && q.get(1)->run(); }, 512 * 1024);
   for (int i = 0; i < q.length(); ++i) delete q.get(i);
   ASSERT_TRUE(ok);
   int levels = 0;
@@ -571,9 +556,7 @@ class StagedLoad : public ::testing::Test {
   BrandingTexts saved_globals = current_branding();
 
   void SetUp() override {
-    vn_dir* rec = visible->get_store().make<vn_dir>();
-    rec->name = visible->get_store().text("old");
-    visible->appendItem(nullptr, "old", nullptr, nullptr, rec);
+    add_dir(*visible, nullptr, "old");
     set_current_branding(before);
   }
   void TearDown() override { set_current_branding(saved_globals); }

@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "main.h"
 #include "splash.h"
+#include "test_support.h"
 #include "threads/TestingThread.h"
 #include "utils/gfx/GraphicsProvider.h"
 #include "vantis.h"
@@ -14,62 +15,29 @@
 
 namespace {
 
-struct Entry {
-  std::string text;
-  FXSelector id;  // 0 for a separator
-};
-
-std::vector<Entry> entries(FXMenuPane* pane) {
-  std::vector<Entry> out;
-  for (FXWindow* w = pane->getFirst(); w; w = w->getNext()) {
-    if (w->isMemberOf(FXMETACLASS(FXMenuSeparator)))
-      out.push_back({"-", 0});
-    else if (w->isMemberOf(FXMETACLASS(FXMenuCommand)))
-      out.push_back({static_cast<FXMenuCommand*>(w)->getText().text(), w->getSelector()});
-  }
-  return out;
+// Runs the application's event loop until it is told to quit, or for at most
+// limit_ms; true when it ended by the quit command.
+bool runs_until_quit(int limit_ms = 1500) {
+  bool timed_out = false;
+  TimerHandle limit = after(limit_ms, [&timed_out] {
+    timed_out = true;
+    test_app()->stop();
+  });
+  test_app()->run();
+  cancel(limit);
+  return !timed_out;
 }
 
-class MainWindowTest : public GuiTest {
+class MainWindowTest : public MainWindowFixture {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    if (IsSkipped()) return;
-    TestingThread::self_check = [] { return true; };
-    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
-    window->create();
-    dirty = false;
-  }
-  void TearDown() override {
-    delete window;
-    dirty = false;
-    GuiTest::TearDown();
-  }
-
-  // Runs the application's event loop until it is told to quit, or for at
-  // most limit_ms; true when it ended by the quit command.
-  bool runs_until_quit(int limit_ms = 1500) {
-    bool timed_out = false;
-    TimerHandle limit = after(limit_ms, [&timed_out] {
-      timed_out = true;
-      test_app()->stop();
-    });
-    app()->run();
-    cancel(limit);
-    return !timed_out;
-  }
-
   void send(FXSelector type, FXSelector id) { window->handle(window, FXSEL(type, id), nullptr); }
-
-  GraphicsProvider gfx;
-  MainWindow* window = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   Internationalization* t = Internationalization::instance();
-  std::vector<Entry> actions = entries(window->menu_actions);
+  std::vector<MenuEntry> actions = menu_entries(window->menu_actions);
   ASSERT_EQ(actions.size(), 4u);
   EXPECT_EQ(actions[0].text, t->getstring(16));
   EXPECT_EQ(actions[0].id, static_cast<FXSelector>(MainWindow::ID_MENU_LOAD_REPORT));
@@ -89,7 +57,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
       {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
   };
   for (const Single& s : singles) {
-    std::vector<Entry> e = entries(s.pane);
+    std::vector<MenuEntry> e = menu_entries(s.pane);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].text, t->getstring(s.text));
     EXPECT_EQ(e[0].id, s.id);
@@ -176,17 +144,6 @@ class StartupTest : public GuiTest {
   GraphicsProvider gfx;
 };
 
-bool runs_until_quit_for(int limit_ms) {
-  bool timed_out = false;
-  TimerHandle limit = after(limit_ms, [&timed_out] {
-    timed_out = true;
-    test_app()->stop();
-  });
-  test_app()->run();
-  cancel(limit);
-  return !timed_out;
-}
-
 }  // namespace
 
 TEST_F(StartupTest, PassingSelfCheckHidesSplashAndShowsMainWindowOnce) {
@@ -230,7 +187,7 @@ TEST_F(StartupTest, FailingSelfCheckShowsErrorOverSplashAndQuits) {
     splash_shown_during_box = window->splash_window->shown();
     return answer_modal(FXMessageBox::ID_CLICKED_OK);
   });
-  EXPECT_TRUE(runs_until_quit_for(10000));
+  EXPECT_TRUE(runs_until_quit(10000));
   EXPECT_STREQ(caption.text(), "Internal error");
   EXPECT_STREQ(text.text(),
                "Initial self-test failed! Can't allow to run the application, because not sure what will happen.");

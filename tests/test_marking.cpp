@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "catalogue/marking.h"
 #include "gui_harness.h"
 #include "shared_icons.h"
+#include "test_support.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -28,17 +28,9 @@ class Marking : public ::testing::Test {
     dirty = false;
   }
 
-  CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name) {
-    vn_dir* d = list->get_store().make<vn_dir>();
-    d->name = list->get_store().text(name);
-    return list->appendItem(parent, name, dir_icon, dir_icon, d);
-  }
+  CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name) { return add_dir(*list, parent, name); }
   CustomFXTreeItem* file(CustomFXTreeItem* parent, const char* name, bool checked = false) {
-    vn_file* f = list->get_store().make<vn_file>();
-    f->name = list->get_store().text(name);
-    f->checked = checked;
-    FXIcon* icon = file_mark_icon(checked);
-    return list->appendItem(parent, name, icon, icon, f);
+    return add_file(*list, parent, name, 0, checked);
   }
   static bool checked(CustomFXTreeItem* item) { return as_file(item->getData())->checked; }
 
@@ -240,24 +232,6 @@ TEST_F(Marking, StateIsReadFromTheIcon) {
   EXPECT_EQ(dir_mark_state(nullptr), 0);
 }
 
-// Runs a job on a thread with a small stack: 256 KiB cannot hold 100,000
-// frames of any walk that recurses per level.
-class SmallStackThread : public FXThread {
- public:
-  explicit SmallStackThread(std::function<void()> f) : job(std::move(f)) {}
-  FXint run() override {
-    job();
-    return 0;
-  }
-  void run_to_end() {
-    ASSERT_TRUE(start(256 * 1024));
-    join();
-  }
-
- private:
-  std::function<void()> job;
-};
-
 TEST_F(Marking, HundredThousandLevelsNeedNoStackPerLevel) {
   const int depth = 100000;
   CustomFXTreeItem* top = dir(nullptr, "top");
@@ -267,17 +241,19 @@ TEST_F(Marking, HundredThousandLevelsNeedNoStackPerLevel) {
   CustomFXTreeItem* f = file(deepest, "f", true);
 
   int top_after_derive = -1, top_after_unmark = -1, full_after_climb = 0, state_after_mark = -1;
-  SmallStackThread walks([&] {
-    derive_directory_marks(*list);
-    top_after_derive = dir_mark_state(top);
-    set_checked_recur(top, false);
-    top_after_unmark = dir_mark_state(top);
-    set_file_mark(f, true);
-    update_parent_item(deepest);
-    for (FXTreeItem* i = deepest; i; i = i->getParent()) full_after_climb += dir_mark_state(i) == 2;
-    state_after_mark = update_children_items(top);
-  });
-  walks.run_to_end();
+  // 256 KiB cannot hold 100,000 frames of any walk that recurses per level.
+  run_on_small_stack(
+      [&] {
+        derive_directory_marks(*list);
+        top_after_derive = dir_mark_state(top);
+        set_checked_recur(top, false);
+        top_after_unmark = dir_mark_state(top);
+        set_file_mark(f, true);
+        update_parent_item(deepest);
+        for (FXTreeItem* i = deepest; i; i = i->getParent()) full_after_climb += dir_mark_state(i) == 2;
+        state_after_mark = update_children_items(top);
+      },
+      256 * 1024);
   EXPECT_EQ(top_after_derive, 2);
   EXPECT_EQ(top_after_unmark, 0);
   EXPECT_EQ(full_after_climb, depth);

@@ -8,34 +8,16 @@
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
-#include "threads/TestingThread.h"
-#include "utils/gfx/GraphicsProvider.h"
+#include "test_support.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
 
-class RenameTest : public GuiTest {
+class RenameTest : public MainWindowFixture {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    if (IsSkipped()) return;
-    TestingThread::self_check = [] { return true; };
-    window = new MainWindow(app(), &gfx, nullptr, nullptr, 0, true);
-    window->create();
-    dirty = false;
-  }
-  void TearDown() override {
-    delete window;
-    dirty = false;
-    GuiTest::TearDown();
-  }
-
   CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name, const char* comment = "") {
-    vn_dir* d = tree->get_store().make<vn_dir>();
-    d->name = tree->get_store().text(name);
-    d->comment = tree->get_store().text(comment);
-    return tree->appendItem(parent, record_label(d), dir_icon, dir_icon, d);
+    return add_dir(*tree, parent, name, 0, comment);
   }
 
   // What the dialog showed once it was up.
@@ -75,9 +57,6 @@ class RenameTest : public GuiTest {
   }
 
   static vn_dir* rec(CustomFXTreeItem* item) { return as_dir(item->getData()); }
-
-  GraphicsProvider gfx;
-  MainWindow* window = nullptr;
 };
 
 }  // namespace

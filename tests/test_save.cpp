@@ -12,13 +12,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,8 @@
 #include "branding.h"
 #include "catalogue/CatalogueSave.h"
 #include "gui_harness.h"
+#include "test_support.h"
+#include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
@@ -37,27 +37,9 @@ const char* const EMPTY_HEADER =
     "<welcome-msg></welcome-msg></branding><data>";
 const char* const TRAILER = "</data></vantis>";
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
-}
-
-std::string gunzip(const std::string& path) {
-  std::string text;
-  gzFile in = gzopen(path.c_str(), "rb");
-  if (!in) return "<cannot open>";
-  char buf[65536];
-  int n;
-  while ((n = gzread(in, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  gzclose(in);
-  return text;
 }
 
 // Every name below dir, "sub/name" for nested ones, sorted.
@@ -91,31 +73,19 @@ class Catalogue {
   Catalogue() : list(new CustomFXTreeList(&window)) {}
 
   CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name, FXulong size = 0, const char* comment = "") {
-    vn_dir* d = store().make<vn_dir>();
-    d->name = store().text(name);
-    d->comment = store().text(comment);
-    d->size = size;
-    return add(parent, d);
+    return add_dir(*list, parent, name, size, comment);
   }
+  // A file whose three times are all t.
   CustomFXTreeItem* file(CustomFXTreeItem* parent, const char* name, FXulong size = 0, bool checked = false,
                          FXint t = 0, const char* comment = "") {
-    vn_file* f = store().make<vn_file>();
-    f->name = store().text(name);
-    f->comment = store().text(comment);
-    f->size = size;
-    f->checked = checked;
+    CustomFXTreeItem* item = add_file(*list, parent, name, size, checked, comment);
+    vn_file* f = as_file(item->getData());
     f->utc_atime = f->utc_mtime = f->utc_ctime = t;
-    return add(parent, f);
+    return item;
   }
 
   FXMainWindow window{test_app(), "x"};
   CustomFXTreeList* list;
-
- private:
-  CatalogueStore& store() { return list->get_store(); }
-  CustomFXTreeItem* add(CustomFXTreeItem* parent, void* record) {
-    return list->appendItem(parent, new (store()) CustomFXTreeItem("", NULL, NULL, record));
-  }
 };
 
 // The tree of SmallCatalogue and its document.

@@ -11,23 +11,9 @@
 #include "test/TestCase.h"
 #include "test/TestManager.h"
 #include "test/TesterBarrier.h"
+#include "test_support.h"
 
 namespace {
-
-// The message parts of the log lines in captured standard output.
-std::vector<std::string> log_messages(const std::string& out) {
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    size_t end = out.find('\n', pos);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(pos, end - pos);
-    size_t prefix_end = line.find("> ");
-    if (line.compare(0, 2, "L ") == 0 && prefix_end != std::string::npos) messages.push_back(line.substr(prefix_end + 2));
-    pos = end + 1;
-  }
-  return messages;
-}
 
 bool contains(const std::vector<std::string>& log, const std::string& message) {
   return std::find(log.begin(), log.end(), message) != log.end();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "test_support.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -145,9 +146,7 @@ TEST_F(TreeWidget, RecalculationOnlyWhenEnabled) {
 TEST_F(TreeWidget, AdoptingMovesItemsAndStoreFromStaging) {
   add(nullptr, "old");
   ProbeTree staging(shell.get(), nullptr);
-  vn_dir* rec = staging.get_store().make<vn_dir>();
-  rec->name = staging.get_store().text("new");
-  CustomFXTreeItem* top = staging.appendItem(nullptr, "new", nullptr, nullptr, rec);
+  CustomFXTreeItem* top = add_dir(staging, nullptr, "new");
   staging.appendItem(top, "leaf");
   tree->adopt_catalogue(staging);
   EXPECT_EQ(tree->getFirstItem(), top);

@@ -2,14 +2,13 @@
 
 #include <fx.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui_harness.h"
+#include "test_support.h"
 #include "tree_callbacks/TreeCallback.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -40,22 +39,6 @@ class TreeWalk : public ::testing::Test {
 
   CustomFXTreeItem* add(CustomFXTreeItem* parent, const char* label) { return tree->appendItem(parent, label); }
 };
-
-// Runs fn on a thread with a small stack, so that a walk that recursed once
-// per level would overflow it long before 100,000 levels.
-void run_on_small_stack(const std::function<void()>& fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 TEST_F(TreeWalk, EmptyTreeCallsNothing) {
   Recorder r;
@@ -126,7 +109,9 @@ TEST_F(TreeWalk, HundredThousandLevelsOnASmallStack) {
   add(nullptr, "last");
   Recorder r;
   bool stopped = true;
-  run_on_small_stack([&] { stopped = TreeCallback(*tree).invoke(r); });
+  // A walk that recursed once per level would overflow this stack long before
+  // 100,000 levels.
+  run_on_small_stack([&] { stopped = TreeCallback(*tree).invoke(r); }, 256 * 1024);
   EXPECT_FALSE(stopped);
   ASSERT_EQ(r.calls.size(), static_cast<size_t>(depth) + 1);
   EXPECT_EQ(r.calls.front(), "L:deepest");
