@@ -1,30 +1,78 @@
 #include "debug.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstring>
 
 namespace {
 std::atomic<bool> g_log_on{true};
+
+const char* const PREFIX = "L T%u %s() <%s> ";
+
+// Appends the escaped form of one byte to out; returns the bytes written.
+size_t escape_byte(unsigned char c, char* out) {
+  if (c < 0x20 || c == 0x7f) {
+    static const char hex[] = "0123456789abcdef";
+    out[0] = '\\';
+    out[1] = 'x';
+    out[2] = hex[c >> 4];
+    out[3] = hex[c & 15];
+    return 4;
+  }
+  if (c == '\\') {
+    out[0] = out[1] = '\\';
+    return 2;
+  }
+  out[0] = static_cast<char>(c);
+  return 1;
 }
+}  // namespace
 
 void log_set_enabled(bool on) { g_log_on.store(on, std::memory_order_relaxed); }
 
 bool log_enabled() { return g_log_on.load(std::memory_order_relaxed); }
 
-std::string log_escape(const char* text) {
-  std::string out;
-  if (!text) return out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (*p < 0x20 || *p == 0x7f) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", *p);
-      out += buf;
-    } else if (*p == '\\') {
-      out += "\\\\";
-    } else {
-      out += static_cast<char>(*p);
-    }
+void dbg_log_line(const char* func, const char* file, const char* format, ...) {
+  char line[1024];
+  int head = std::snprintf(line, sizeof line, PREFIX, 0u, func, file);
+  va_list args;
+  va_start(args, format);
+  int body = head >= 0 && static_cast<size_t>(head) < sizeof line
+                 ? std::vsnprintf(line + head, sizeof line - static_cast<size_t>(head), format, args)
+                 : -1;
+  va_end(args);
+  if (body >= 0 && static_cast<size_t>(head + body) + 1 < sizeof line) {
+    line[head + body] = '\n';
+    std::fwrite(line, 1, static_cast<size_t>(head + body) + 1, stdout);
+    return;
   }
-  return out;
+  // A line too long for the buffer goes out in pieces.
+  std::printf(PREFIX, 0u, func, file);
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::putchar('\n');
+}
+
+EscapedText::EscapedText(const char* text) {
+  small[0] = '\0';
+  if (!text) return;
+  size_t used = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (; *p; ++p) {
+    char piece[4];
+    size_t n = escape_byte(*p, piece);
+    if (used + n + 1 > sizeof small) break;
+    std::memcpy(small + used, piece, n);
+    used += n;
+  }
+  small[used] = '\0';
+  if (!*p) return;
+  big.assign(small, used);
+  for (; *p; ++p) {
+    char piece[4];
+    big.append(piece, escape_byte(*p, piece));
+  }
 }
 
 // The four report lines always go out, even with the log switched off: an

@@ -6,25 +6,39 @@
 #include <string>
 
 // The running log on standard output. Each line is the prefix
-// "L T0 <function>() <source path> ", the message and a newline, written as
-// three separate stdio calls. Programs whose standard output carries their
-// own data (vantis-cat) switch the log off.
+// "L T0 <function>() <source path> ", the message and a newline. Programs
+// whose standard output carries their own data (vantis-cat) switch the log off.
 void log_set_enabled(bool on);
 bool log_enabled();
 
-// The text with control characters written as \xNN and backslashes doubled,
-// so that text taken from a file cannot send terminal escape sequences.
-std::string log_escape(const char* text);
+// Writes one log line. A load logs a line per catalogue entry, so the line is
+// formatted in place and handed to stdio in one call.
+void dbg_log_line(const char* func, const char* file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// A text with control characters written as \xNN and backslashes doubled, so
+// that text taken from a file cannot send terminal escape sequences. Short
+// texts are escaped without touching the heap.
+class EscapedText {
+ public:
+  explicit EscapedText(const char* text);
+  EscapedText(const EscapedText&) = delete;
+  EscapedText& operator=(const EscapedText&) = delete;
+  const char* c_str() const { return big.empty() ? small : big.c_str(); }
+  operator std::string() const { return c_str(); }
+
+ private:
+  char small[256];
+  std::string big;
+};
+
+inline EscapedText log_escape(const char* text) { return EscapedText(text); }
 
 [[noreturn]] void dbg_assert_fail(const char* func, const char* file, int line, const char* cond);
 
 #define DBG_LOG(...)                                                \
   do {                                                              \
-    if (log_enabled()) {                                            \
-      std::printf("L T%u %s() <%s> ", 0u, __func__, __FILE__);      \
-      std::printf(__VA_ARGS__);                                     \
-      std::putchar('\n');                                           \
-    }                                                               \
+    if (log_enabled()) dbg_log_line(__func__, __FILE__, __VA_ARGS__); \
   } while (0)
 
 #define DBG_ASSERT(cond)                                            \

@@ -1,6 +1,5 @@
 #include "tree_callbacks/DecodeBase64TreeFunction.h"
 
-#include <string>
 
 #include "catalogue/catalogue_values.h"
 #include "debug.h"
@@ -37,8 +36,8 @@ void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
     return;
   }
   // The parser left the label empty and the encoded name in the record.
-  std::string encoded;
-  if (log_enabled()) encoded = log_escape(name->text());
+  // The encoded name is gone once decoded in place; keep it for the log line.
+  EscapedText encoded(log_enabled() ? name->text() : nullptr);
   decode_in_place(*name);
   decode_in_place(*comment);
   DBG_LOG("cur_name -> decoded: %s -> %s", encoded.c_str(), log_escape(name->text()).c_str());
