@@ -19,35 +19,22 @@ CustomFXTreeItem* CustomFXTreeList::insertItem(CustomFXTreeItem* other, CustomFX
   if (!item) fxerror("%s::insertItem: NULL item argument.\n", getClassName());
   if (other && other->parent != father) fxerror("%s::insertItem: bad argument.\n", getClassName());
 
-  if (father) {
-    if (other) {
-      item->next = other;
-      item->prev = other->prev;
-      other->prev = item;
-    } else {
-      item->next = NULL;
-      item->prev = father->last;
-      father->last = item;
-    }
-    if (item->prev)
-      static_cast<CustomFXTreeItem*>(item->prev)->next = item;
-    else
-      father->first = item;
+  // The sibling chain of father, or the top level.
+  FXTreeItem*& first = father ? father->first : firstitem;
+  FXTreeItem*& last = father ? father->last : lastitem;
+  if (other) {
+    item->next = other;
+    item->prev = other->prev;
+    other->prev = item;
   } else {
-    if (other) {
-      item->next = other;
-      item->prev = other->prev;
-      other->prev = item;
-    } else {
-      item->next = NULL;
-      item->prev = lastitem;
-      lastitem = item;
-    }
-    if (item->prev)
-      static_cast<CustomFXTreeItem*>(item->prev)->next = item;
-    else
-      firstitem = item;
+    item->next = NULL;
+    item->prev = last;
+    last = item;
   }
+  if (item->prev)
+    static_cast<CustomFXTreeItem*>(item->prev)->next = item;
+  else
+    first = item;
 
   item->parent = father;
   item->first = NULL;
