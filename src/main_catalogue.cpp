@@ -6,7 +6,6 @@
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/CatalogueSave.h"
 #include "catalogue/catalogue_path.h"
-#include "catalogue/marking.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "main.h"
@@ -38,7 +37,6 @@ bool MainWindow::load_catalogue(const FXString& path) {
 
   forget_list();
   load.commit(*tree);
-  derive_directory_marks(*tree);
   branding_banner->set_disk_name(disk);
   branding_banner->set_user_name(user);
   branding_banner->update_header();

@@ -4,7 +4,6 @@
 #include "async/ThreadQueue.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/CatalogueSave.h"
-#include "catalogue/marking.h"
 #include "i18n/i18n.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -37,7 +36,6 @@ bool cat_load(FXApp* app, const FXString& path, CustomFXTreeList& tree, Branding
   }
   texts = load.texts();
   load.commit(tree);
-  derive_directory_marks(tree);
   return true;
 }
 

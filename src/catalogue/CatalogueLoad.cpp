@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueLoad.h"
 
 #include "async/ThreadQueue.h"
+#include "catalogue/marking.h"
 #include "threads/LoadXMLDecodeOp.h"
 #include "threads/LoadXMLOp.h"
 #include "widgets/CustomFXTreeList.h"
@@ -23,6 +24,7 @@ const BrandingTexts& CatalogueLoad::texts() const { return staged; }
 
 void CatalogueLoad::commit(CustomFXTreeList& visible) {
   visible.adopt_catalogue(*list);
+  derive_directory_marks(visible);
   set_current_branding(staged);
   staged = BrandingTexts();
 }

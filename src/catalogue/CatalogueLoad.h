@@ -34,8 +34,9 @@ class CatalogueLoad {
   const BrandingTexts& texts() const;
 
   // After every job succeeded: visible takes the new catalogue (its old
-  // items and store are released) and the global branding texts take the
-  // staged ones. The staging tree and texts are left empty.
+  // items and store are released), its directories' mark states are derived
+  // from the files' marks (which sets dirty), and the global branding texts
+  // take the staged ones. The staging tree and texts are left empty.
   void commit(CustomFXTreeList& visible);
 
  private:
