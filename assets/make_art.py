@@ -1015,11 +1015,17 @@ class Scene:
                 colours.append(c)
                 depth.append(t)
                 ids.append(k)
-        # Edges are sampled again at four points of the pixel.
+        # Edges of objects and of their prints are sampled again at four
+        # points of the pixel.
+        def luma(c):
+            return 0.3 * c[0] + 0.6 * c[1] + 0.1 * c[2]
+        first = list(colours)
         for j in range(PH):
             for i in range(PW):
                 k = ids[j * PW + i]
-                edge = any(0 <= i + a < PW and 0 <= j + b < PH and ids[(j + b) * PW + i + a] != k
+                y0 = luma(first[j * PW + i])
+                edge = any(0 <= i + a < PW and 0 <= j + b < PH and
+                           (ids[(j + b) * PW + i + a] != k or abs(luma(first[(j + b) * PW + i + a]) - y0) > 0.08)
                            for a, b in ((1, 0), (-1, 0), (0, 1), (0, -1)))
                 if not edge:
                     continue
@@ -1285,7 +1291,7 @@ def usb_sticks():
                 if ny > 0.9 and (abs(x - 35.5) < 1.4 or abs(x - 30.5) < 1.4) and abs(abs(z) - 2.8) < 1.3:
                     return Material(lin("#101114"), roughness=0.6, spec=0.02)
                 return Material(lin("#dfe2e6"), roughness=0.16, spec=0.95, metal=True)
-            if ny > 0.9 and label_text(text, x, z, -12, 3.2, 5.5):
+            if ny > 0.9 and label_text(text, x, z, -15, 3.8, 7.5):
                 return Material(lin("#f5f5f5"), roughness=0.3, spec=0.05)
             if ny > 0.9 and math.hypot(x - 22.0, z + 5.5) < 0.9:
                 return Material(lin("#7dff9a"), roughness=0.2, spec=0.1)
@@ -1296,11 +1302,11 @@ def usb_sticks():
         return max(sd_box(x, y - 5.0, z, 9.0, 5.0, 10.4, 3.2), -sd_box(x + 9.5, y - 5.0, z, 6.0, 2.6, 6.4, 0.3))
 
     red = Thing(stick, (-6.0, 0.0, 4.0), -18.0, 45.0, stick_surface(lin("#c4142f"), "64GB"))
-    black = Thing(stick, (58.0, 0.0, 46.0), 40.0, 45.0, stick_surface(lin("#1c1d21"), "32GB"))
-    red_cap = Thing(cap, (46.0, 0.0, -14.0), 70.0, 16.0,
+    black = Thing(stick, (34.0, 0.0, 42.0), 14.0, 45.0, stick_surface(lin("#1c1d21"), "32GB"))
+    red_cap = Thing(cap, (52.0, 0.0, -4.0), 70.0, 16.0,
                     lambda x, y, z, nx, ny, nz: Material(lin("#c4142f"), roughness=0.14, spec=0.05))
-    return Scene([red, black, red_cap], concrete_table, camera=(-20.0, 150.0, -170.0), target=(18.0, 0.0, 12.0),
-                 fov=23.1, light=(-0.5, 0.85, -0.3), studio=studio_light(), aperture=1.0, exposure=0.62, seed=204,
+    return Scene([red, black, red_cap], concrete_table, camera=(-20.0, 150.0, -170.0), target=(22.0, 0.0, 14.0),
+                 fov=21.0, light=(-0.5, 0.85, -0.3), studio=studio_light(), aperture=1.0, exposure=0.62, seed=204,
                  backdrop=(lin("#d9d8d4"), lin("#a3a09a")))
 
 
