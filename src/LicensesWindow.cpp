@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <limits>
+
 #include "i18n/i18n.h"
 #include "license_texts.h"
 
@@ -59,6 +61,7 @@ FXText* LicensesWindow::add_text_view(FXComposite* page, FXSelector id, const un
 }
 
 bool LicensesWindow::populate_license(const unsigned char* data, size_t len, FXText* text) {
+  if (len > static_cast<size_t>(std::numeric_limits<FXint>::max())) return false;
   text->setText(reinterpret_cast<const FXchar*>(data), static_cast<FXint>(len), FALSE);
   return true;
 }

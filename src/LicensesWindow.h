@@ -44,8 +44,9 @@ class LicensesWindow : public FXDialogBox {
   explicit LicensesWindow(FXWindow* owner);
   virtual ~LicensesWindow();
 
-  // Makes the len bytes at data, whatever their number, the whole content of
-  // text; no terminator is needed and none is added.
+  // Makes the len bytes at data the whole content of text; no terminator is
+  // needed and none is added. False, and text unchanged, only for a length
+  // beyond what the view can address.
   static bool populate_license(const unsigned char* data, size_t len, FXText* text);
 
  private:

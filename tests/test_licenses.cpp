@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,12 @@ TEST_F(LicensesTest, PopulateTakesAnyLengthAndNoTerminator) {
                                                window->license_zlib));
   EXPECT_TRUE(content(window->license_zlib) == text);
   EXPECT_EQ(window->license_zlib->getLength(), static_cast<FXint>(text.size()));
+
+  // A length the view cannot address is refused before any byte is read.
+  const size_t too_long = static_cast<size_t>(std::numeric_limits<FXint>::max()) + 1;
+  EXPECT_FALSE(LicensesWindow::populate_license(reinterpret_cast<const unsigned char*>(buffer.data()), too_long,
+                                                window->license_zlib));
+  EXPECT_TRUE(content(window->license_zlib) == text);
 }
 
 TEST_F(LicensesTest, TabsInOrderWithTheirNotices) {
