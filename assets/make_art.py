@@ -175,26 +175,6 @@ def arc(cx, cy, rx, ry, a0, a1, steps=None):
     return out
 
 
-def offset(shape, dx, dy):
-    f = shape.sdf
-    x0, y0, x1, y1 = shape.bbox
-    return Shape(lambda x, y: f(x - dx, y - dy), (x0 + dx, y0 + dy, x1 + dx, y1 + dy))
-
-
-def rotated(shape, degrees, cx, cy):
-    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
-    f = shape.sdf
-
-    def sdf(x, y):
-        dx, dy = x - cx, y - cy
-        return f(cx + dx * c + dy * s, cy - dx * s + dy * c)
-    x0, y0, x1, y1 = shape.bbox
-    corners = [(x0, y0), (x1, y0), (x0, y1), (x1, y1)]
-    xs = [cx + (px - cx) * c - (py - cy) * s for px, py in corners]
-    ys = [cy + (px - cx) * s + (py - cy) * c for px, py in corners]
-    return Shape(sdf, (min(xs), min(ys), max(xs), max(ys)))
-
-
 # ---------------------------------------------------------------- paints
 
 def solid(colour):

@@ -50,9 +50,11 @@ main=$(timeout 120 xdotool search --sync --onlyvisible --name '^Failo nar' | hea
 eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/MAIN_/')"
 
 # The four menu titles are the text groups of the menu bar; Pagalba is the last.
+find_titles() { shot main && "${pixels[@]}" titles "$out/main.png" "$MAIN_X" "$MAIN_Y" "$MAIN_WIDTH" 22 4 \
+  >"$out/titles.txt"; }
+wait_for 30 find_titles || fail "menu titles not found"
+read -r help_x help_y < <(tail -n1 "$out/titles.txt")
 top_windows() { xdotool search --onlyvisible --maxdepth 1 --name "" | sort; }
-read -r help_x help_y < <(wait_for 30 shot main && "${pixels[@]}" titles "$out/main.png" "$MAIN_X" "$MAIN_Y" \
-  "$MAIN_WIDTH" 22 4 | tail -n1) || fail "menu titles not found"
 before=$(top_windows)
 xdotool mousemove "$help_x" "$help_y"
 xdotool click 1
