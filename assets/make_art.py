@@ -740,12 +740,12 @@ def sd_slab_segment(x, y, z, ax, az, bx, bz, r, hy):
 class Material:
     """How a surface answers light: linear albedo, gloss and metal.
 
-    roughness 0 is a mirror, 1 a matte surface; spec is the strength of
+    roughness 0 is a mirror, 1 a matte surface; specular is the strength of
     reflections at normal incidence (dielectrics about 0.04, metals 1).
     """
 
-    def __init__(self, albedo, roughness=0.6, spec=0.04, metal=False, grating=None):
-        self.albedo, self.roughness, self.spec, self.metal = albedo, roughness, spec, metal
+    def __init__(self, albedo, roughness=0.6, specular=0.04, metal=False, grating=None):
+        self.albedo, self.roughness, self.specular, self.metal = albedo, roughness, specular, metal
         self.grating = grating      # the grooves' direction, for the colours of a disc
 
 
@@ -939,7 +939,7 @@ class Scene:
         env = self.studio.look(rx, ry, rz, mat.roughness)
         if ry < 0:
             env = lmix(env, lmix(env, (0.0, 0.0, 0.0), 0.7), min(1.0, -ry * 3))
-        f0 = mat.spec
+        f0 = mat.specular
         fres = f0 + (1.0 - f0) * (1.0 - ndv) ** 5 * (1.0 - mat.roughness * 0.8)
         tint = al if mat.metal else (1.0, 1.0, 1.0)
         refl_ao = ao if mat.roughness > 0.2 else 0.5 + 0.5 * ao
@@ -948,9 +948,9 @@ class Scene:
         # The key light's highlight.
         hx, hy, hz = norm3(lx + vx, ly + vy, lz + vz)
         shine = 2.0 / max(mat.roughness, 0.02) ** 2
-        spec = max(0.0, nx * hx + ny * hy + nz * hz) ** shine * sh * (shine + 2) / 8.0
+        highlight = max(0.0, nx * hx + ny * hy + nz * hz) ** shine * sh * (shine + 2) / 8.0
         for i in range(3):
-            col[i] += spec * fres * tint[i] * 1.5
+            col[i] += highlight * fres * tint[i] * 1.5
         if mat.grating:
             # A disc's grooves split the light into its colours, by the angle
             # between the grooves and the half-way vector.
@@ -1083,13 +1083,13 @@ def oak_table(x, z):
     grain = fbm(x / 90.0 + board * 7.3, zz / 3.5, 21, 3)
     rings = 0.5 + 0.5 * math.sin(zz * 0.9 + grain * 9.0)
     col = lmix(lin("#d9b98e"), lin("#b48a5a"), 0.55 * rings * grain + 0.1 * hash01(board, 4, 5))
-    return Material(col, roughness=0.45, spec=0.035)
+    return Material(col, roughness=0.45, specular=0.035)
 
 
 def paper_table(tint):
     def table(x, z):
         n = fbm(x / 6.0, z / 6.0, 33, 2)
-        return Material(lmix(tint, lmix(tint, (1.0, 1.0, 1.0), 0.3), n), roughness=0.9, spec=0.02)
+        return Material(lmix(tint, lmix(tint, (1.0, 1.0, 1.0), 0.3), n), roughness=0.9, specular=0.02)
     return table
 
 
@@ -1098,7 +1098,7 @@ def linen_table(tint):
         weave = 0.5 + 0.25 * math.sin(x * 3.1) + 0.25 * math.sin(z * 3.1 + math.sin(x * 0.2))
         n = fbm(x / 20.0, z / 20.0, 41, 2)
         return Material(lmix(tint, lmix(tint, (0.0, 0.0, 0.0), 0.25), 0.35 * weave + 0.3 * n), roughness=0.95,
-                        spec=0.02)
+                        specular=0.02)
     return table
 
 
@@ -1106,7 +1106,7 @@ def concrete_table(x, z):
     n = fbm(x / 25.0, z / 25.0, 51, 4)
     speck = hash01(int(x * 2), int(z * 2), 52)
     col = lmix(lin("#c9c5bd"), lin("#9f9a92"), 0.6 * n + (0.25 if speck > 0.97 else 0.0))
-    return Material(col, roughness=0.85, spec=0.03)
+    return Material(col, roughness=0.85, specular=0.03)
 
 
 def hard_disk():
@@ -1128,9 +1128,9 @@ def hard_disk():
         d = min(d, sd_box(x - 36, y - 9.5, z + 58, 12.0, 1.6, 8.0, 1.2))
         return d
 
-    steel = Material(lin("#d8dce2"), roughness=0.18, spec=0.9, metal=True)
-    cast = Material(lin("#b9bec5"), roughness=0.45, spec=0.6, metal=True)
-    dark = Material(lin("#2a2d31"), roughness=0.5, spec=0.05)
+    steel = Material(lin("#d8dce2"), roughness=0.18, specular=0.9, metal=True)
+    cast = Material(lin("#b9bec5"), roughness=0.45, specular=0.6, metal=True)
+    dark = Material(lin("#2a2d31"), roughness=0.5, specular=0.05)
 
     def surface(x, y, z, nx, ny, nz):
         rr = math.hypot(x - px, z - pz)
@@ -1140,21 +1140,21 @@ def hard_disk():
                 return dark
             return steel
         if 7.0 < y < 9.3 and rr < pr + 0.3:
-            return Material(lin("#e9ecf0"), roughness=0.04, spec=0.95, metal=True)
+            return Material(lin("#e9ecf0"), roughness=0.04, specular=0.95, metal=True)
         if y > 7.5 and _segment_distance(x, z, pivot[0], pivot[1], head[0], head[1]) < 3.6:
-            return Material(lin("#c3c8cf"), roughness=0.3, spec=0.8, metal=True)
+            return Material(lin("#c3c8cf"), roughness=0.3, specular=0.8, metal=True)
         if y > 7.5 and math.hypot(x - pivot[0], z - pivot[1]) < 7.5:
             return steel
         if y > 7.5 and abs(x - 36) < 12.5 and abs(z + 58) < 8.5:
-            return Material(lin("#3b3e43"), roughness=0.35, spec=0.3)
+            return Material(lin("#3b3e43"), roughness=0.35, specular=0.3)
         if ny > 0.9 and y > 12.5:
             for sx, sz in ((-46, -68), (46, -68), (-46, 68), (46, 68), (46, 0), (-46, 0)):
                 if math.hypot(x - sx, z - sz) < 2.2:
-                    return Material(lin("#7d838b"), roughness=0.25, spec=0.8, metal=True)
+                    return Material(lin("#7d838b"), roughness=0.25, specular=0.8, metal=True)
             brushed = 0.92 + 0.08 * hash01(int(x * 3), 0, 61)
-            return Material(tuple(v * brushed for v in lin("#c9cdd3")), roughness=0.35, spec=0.7, metal=True)
+            return Material(tuple(v * brushed for v in lin("#c9cdd3")), roughness=0.35, specular=0.7, metal=True)
         if y < 12.0 and ny > 0.5:
-            return Material(lin("#4b4f55"), roughness=0.6, spec=0.1)
+            return Material(lin("#4b4f55"), roughness=0.6, specular=0.1)
         return cast
 
     drive = Thing(shape, (22.0, 0.0, 6.0), -28.0, 95.0, surface)
@@ -1189,16 +1189,16 @@ def optical_discs():
         r = math.hypot(x, z)
         if ny < 0.8 or r < 16.5:
             if r < 16.5 and ny > 0.8:
-                return Material(lin("#cfd6df"), roughness=0.35, spec=0.05)
-            return Material(lin("#b8bcc4"), roughness=0.3, spec=0.3, metal=True)
+                return Material(lin("#cfd6df"), roughness=0.35, specular=0.05)
+            return Material(lin("#b8bcc4"), roughness=0.3, specular=0.3, metal=True)
         if r > 58.5:
-            return Material(lin("#c8ccd4"), roughness=0.2, spec=0.5, metal=True)
-        return Material(lin("#c9ced8"), roughness=0.06, spec=0.85, metal=True, grating=(-z / r, 0.0, x / r))
+            return Material(lin("#c8ccd4"), roughness=0.2, specular=0.5, metal=True)
+        return Material(lin("#c9ced8"), roughness=0.06, specular=0.85, metal=True, grating=(-z / r, 0.0, x / r))
 
     def label_side(x, y, z, nx, ny, nz):
         r = math.hypot(x, z)
         if ny < 0.8 or r < 16.5:
-            return Material(lin("#d7dce3"), roughness=0.35, spec=0.05)
+            return Material(lin("#d7dce3"), roughness=0.35, specular=0.05)
         a = math.atan2(z, x)
         col = lin("#f3f1ea")
         if 24 < r < 50 and -0.9 < a < 0.6:
@@ -1207,7 +1207,7 @@ def optical_discs():
             col = lin("#1d3f7a")
         if abs(r - 52) < 0.5:
             col = lin("#9aa6b8")
-        return Material(col, roughness=0.55, spec=0.05)
+        return Material(col, roughness=0.55, specular=0.05)
 
     under = Thing(disc_shape, (58.0, 0.0, 38.0), 30.0, 62.0, label_side)
     top = Thing(disc_shape, (-4.0, 1.2, -4.0), 0.0, 62.0, data_side)
@@ -1226,9 +1226,9 @@ def floppy_disks():
         def surface(x, y, z, nx, ny, nz):
             if ny > 0.9 and y > 3.3 and abs(x - 4.0) < 25.2 and z > 18.3:
                 if abs(x - 12.0) < 5.5 and 23 < z < 44:
-                    return Material(lin("#14161a"), roughness=0.5, spec=0.04)
+                    return Material(lin("#14161a"), roughness=0.5, specular=0.04)
                 brushed = 0.9 + 0.1 * hash01(0, int(z * 4), 71)
-                return Material(tuple(v * brushed for v in lin("#d5d9df")), roughness=0.3, spec=0.9, metal=True)
+                return Material(tuple(v * brushed for v in lin("#d5d9df")), roughness=0.3, specular=0.9, metal=True)
             if ny > 0.9 and abs(x) < 38.0 and -45.5 < z < 12.0:
                 col = lin("#f6f4ee")
                 if z > 6.0:
@@ -1237,11 +1237,11 @@ def floppy_disks():
                     col = lin("#9db3d6")
                 if writing(x, z):
                     col = lin("#20307a")
-                return Material(col, roughness=0.8, spec=0.03)
+                return Material(col, roughness=0.8, specular=0.03)
             if ny > 0.9 and (abs(x + 39) < 2.2 and abs(z + 41) < 3.0):
-                return Material(lin("#050506"), roughness=0.9, spec=0.0)
+                return Material(lin("#050506"), roughness=0.9, specular=0.0)
             speck = 0.95 + 0.05 * hash01(int(x * 3), int(z * 3), 72)
-            return Material(tuple(v * speck for v in body), roughness=0.42, spec=0.045)
+            return Material(tuple(v * speck for v in body), roughness=0.42, specular=0.045)
         return surface
 
     def scribble(x, z):
@@ -1269,13 +1269,13 @@ def usb_sticks():
         def surface(x, y, z, nx, ny, nz):
             if x > 26.6:
                 if ny > 0.9 and (abs(x - 35.5) < 1.4 or abs(x - 30.5) < 1.4) and abs(abs(z) - 2.8) < 1.3:
-                    return Material(lin("#101114"), roughness=0.6, spec=0.02)
-                return Material(lin("#dfe2e6"), roughness=0.16, spec=0.95, metal=True)
+                    return Material(lin("#101114"), roughness=0.6, specular=0.02)
+                return Material(lin("#dfe2e6"), roughness=0.16, specular=0.95, metal=True)
             if ny > 0.9 and label_text(text, x, z, -15, 3.8, 7.5):
-                return Material(lin("#f5f5f5"), roughness=0.3, spec=0.05)
+                return Material(lin("#f5f5f5"), roughness=0.3, specular=0.05)
             if ny > 0.9 and math.hypot(x - 22.0, z + 5.5) < 0.9:
-                return Material(lin("#7dff9a"), roughness=0.2, spec=0.1)
-            return Material(colour, roughness=0.14, spec=0.05)
+                return Material(lin("#7dff9a"), roughness=0.2, specular=0.1)
+            return Material(colour, roughness=0.14, specular=0.05)
         return surface
 
     def cap(x, y, z):
@@ -1284,7 +1284,7 @@ def usb_sticks():
     red = Thing(stick, (-6.0, 0.0, 4.0), -18.0, 45.0, stick_surface(lin("#c4142f"), "64GB"))
     black = Thing(stick, (34.0, 0.0, 42.0), 14.0, 45.0, stick_surface(lin("#1c1d21"), "32GB"))
     red_cap = Thing(cap, (52.0, 0.0, -4.0), 70.0, 16.0,
-                    lambda x, y, z, nx, ny, nz: Material(lin("#c4142f"), roughness=0.14, spec=0.05))
+                    lambda x, y, z, nx, ny, nz: Material(lin("#c4142f"), roughness=0.14, specular=0.05))
     return Scene([red, black, red_cap], concrete_table, camera=(-20.0, 150.0, -170.0), target=(22.0, 0.0, 14.0),
                  fov=21.0, light=(-0.5, 0.85, -0.3), studio=studio_light(), aperture=1.0, exposure=0.62, seed=204,
                  backdrop=(lin("#d9d8d4"), lin("#a3a09a")))
@@ -1297,12 +1297,12 @@ def cassette():
         return min(d, max(lip, (abs(x) - 34.0 + (z + 31.0) * 0.6) * 0.86))
 
     def surface(x, y, z, nx, ny, nz):
-        shell = Material(lin("#1e1f22"), roughness=0.3, spec=0.05)
+        shell = Material(lin("#1e1f22"), roughness=0.3, specular=0.05)
         if ny < 0.9 or y < 12.2:
             return shell
         for sx, sz in ((-46, 27.5), (46, 27.5), (-46, -27.5), (46, -27.5), (0, -27.0)):
             if math.hypot(x - sx, z - sz) < 1.6:
-                return Material(lin("#8f959c"), roughness=0.3, spec=0.8, metal=True)
+                return Material(lin("#8f959c"), roughness=0.3, specular=0.8, metal=True)
         if abs(x) < 44.0 and -12.0 < z < 28.0:
             if abs(x) < 24.0 and abs(z - 6.0) < 8.5:
                 for cx, tape in ((-21.0, 13.0), (21.0, 8.5)):
@@ -1311,10 +1311,10 @@ def cassette():
                         a = math.atan2(z - 6.0, x - cx)
                         tooth = r > 3.2 and math.cos(a * 6) > 0.6
                         return Material(lin("#101010") if r < 2.6 or tooth else lin("#fbfbfb"), roughness=0.4,
-                                        spec=0.04)
+                                        specular=0.04)
                     if r < tape:
-                        return Material(lin("#3a2416"), roughness=0.3, spec=0.08)
-                return Material(lin("#2b2a29"), roughness=0.05, spec=0.06)
+                        return Material(lin("#3a2416"), roughness=0.3, specular=0.08)
+                return Material(lin("#2b2a29"), roughness=0.05, specular=0.06)
             col = lin("#f4ecd8")
             if 18.0 < z < 24.0:
                 col = lin("#e06a2c")
@@ -1325,11 +1325,11 @@ def cassette():
             for zz in (-6.0, -9.5):
                 if abs(z - zz) < 0.2 and abs(x) < 40:
                     col = lin("#9e9a90")
-            return Material(col, roughness=0.75, spec=0.03)
+            return Material(col, roughness=0.75, specular=0.03)
         if y > 12.9 and abs(x) < 30:
             for hx in (-14.0, 14.0):
                 if math.hypot(x - hx, z + 25.5) < 2.0:
-                    return Material(lin("#2a2a2a"), roughness=0.6, spec=0.02)
+                    return Material(lin("#2a2a2a"), roughness=0.6, specular=0.02)
         return shell
 
     tape = Thing(shape, (6.0, 0.0, 8.0), -10.0, 62.0, surface)
@@ -1353,11 +1353,11 @@ def memory_cards():
                     col = lin("#ffffff")
                 if label_text(text, x, z, -7.0, -6.0, 2.4):
                     col = lin("#333333")
-                return Material(col, roughness=0.5, spec=0.04)
+                return Material(col, roughness=0.5, specular=0.04)
             if ny > 0.9 and z > 10.0:
                 ridge = 0.85 + 0.15 * math.sin(z * 4.0)
-                return Material(tuple(v * ridge for v in body), roughness=0.45, spec=0.04)
-            return Material(body, roughness=0.4, spec=0.04)
+                return Material(tuple(v * ridge for v in body), roughness=0.45, specular=0.04)
+            return Material(body, roughness=0.4, specular=0.04)
         return surface
 
     cards = [
@@ -1380,9 +1380,9 @@ def solid_state_drive():
             if abs(z + 6.0) < 9.0 and abs(y - 3.5) < 1.6:
                 pin = (z * 2.0) % 1.0 < 0.5
                 return Material(lin("#c9a24a") if pin and abs(y - 3.5) < 0.5 else lin("#111214"), roughness=0.4,
-                                spec=0.3 if pin else 0.03, metal=pin)
+                                specular=0.3 if pin else 0.03, metal=pin)
             if abs(z - 12.0) < 5.0 and abs(y - 3.5) < 1.6:
-                return Material(lin("#111214"), roughness=0.6, spec=0.03)
+                return Material(lin("#111214"), roughness=0.6, specular=0.03)
         if ny > 0.9 and abs(x) < 41.0 and abs(z) < 27.0:
             col = lin("#17181b")
             if z > 14.0:
@@ -1394,9 +1394,9 @@ def solid_state_drive():
             for zz in (-14.0, -17.0, -20.0):
                 if abs(z - zz) < 0.45 and -34 < x < 12 - (zz + 14) * 3:
                     col = lin("#8b8f96")
-            return Material(col, roughness=0.5, spec=0.04)
+            return Material(col, roughness=0.5, specular=0.04)
         brushed = 0.9 + 0.1 * hash01(0, int(z * 5), 81)
-        return Material(tuple(v * brushed for v in lin("#8d939b")), roughness=0.32, spec=0.8, metal=True)
+        return Material(tuple(v * brushed for v in lin("#8d939b")), roughness=0.32, specular=0.8, metal=True)
 
     def m2(x, y, z):
         board = sd_box(x, y - 0.4, z, 40.0, 0.4, 11.0, 0.2)
@@ -1408,11 +1408,11 @@ def solid_state_drive():
     def m2_surface(x, y, z, nx, ny, nz):
         if y > 1.0:
             if ny > 0.9 and label_text("NVME", x, z, -26.0, 3.0, 3.0):
-                return Material(lin("#c7c9cc"), roughness=0.4, spec=0.04)
-            return Material(lin("#141416"), roughness=0.25, spec=0.05)
+                return Material(lin("#c7c9cc"), roughness=0.4, specular=0.04)
+            return Material(lin("#141416"), roughness=0.25, specular=0.05)
         if x > 35.0 and ny > 0.9 and (x * 1.6) % 1.0 < 0.6 and abs(z) < 10:
-            return Material(lin("#d9ae52"), roughness=0.2, spec=0.9, metal=True)
-        return Material(lin("#0f3b25"), roughness=0.35, spec=0.05)
+            return Material(lin("#d9ae52"), roughness=0.2, specular=0.9, metal=True)
+        return Material(lin("#0f3b25"), roughness=0.35, specular=0.05)
 
     drive = Thing(case, (8.0, 0.0, 16.0), -24.0, 62.0, case_surface)
     stick = Thing(m2, (70.0, 0.0, -30.0), 35.0, 42.0, m2_surface)
