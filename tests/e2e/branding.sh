@@ -144,40 +144,46 @@ dismiss "Žinutė" 01-welcome-before
 main=$(window_named "Šeimos archyvas") || fail "the catalogue's caption is not the window title"
 shot 02-opened
 
-# The four editors.
+# The four editors. Typed text stays ASCII: xdotool types other letters by
+# remapping a key for each, which a busy client may read after the next
+# remapping. The catalogue's own texts bring the Lithuanian letters, and the
+# edits keep them.
 menu_command $BRANDING 1
 d=$(window_named "Pradinė žinutė") || fail "no welcome editor"
 xdotool windowfocus --sync "$d"
 click_in "$d" 200 100
-xdotool key ctrl+a
-xdotool type --delay 10 "Labas, čia Onos diskų katalogas."
-xdotool key Return
-xdotool type --delay 10 "Antra eilutė: ąčęėįšųūž."
+xdotool key ctrl+End Return
+xdotool type --delay 10 "Kopija padaryta 2024 m."
 shot 03-welcome-editor
 eval "$(xdotool getwindowgeometry --shell "$d")"
 click_in "$d" 30 $((HEIGHT - 30))
 
 menu_command $BRANDING 2
 d=$(window_named "Prekės ženklas") || fail "no caption editor"
-type_into "$d" 200 90 "Onos diskų archyvas"
+xdotool windowfocus --sync "$d"
+xdotool key End
+xdotool type --delay 10 " - kopija"
 shot 04-caption-editor
 click_in "$d" 30 120
-main=$(window_named "Onos diskų archyvas") || fail "the edited caption is not the window title"
+main=$(window_named "Šeimos archyvas - kopija") || fail "the edited caption is not the window title"
 
 menu_command $BRANDING 3
 d=$(window_named "Prekės ženklas") || fail "no status-line editor"
-type_into "$d" 200 90 "Įkeltas Onos katalogas – sėkmės!"
+type_into "$d" 200 90 "Katalogas ikeltas"
 shot 05-status-editor
 click_in "$d" 30 120
 
 menu_command $BRANDING 4
 d=$(window_named "Prekės ženklas") || fail "no owner form"
-type_into "$d" 230 44 "Ona Petraitytė"
-type_into "$d" 230 90 "Kietasis diskas „Seagate“ 2 TB"
-type_into "$d" 230 146 "ona@example.lt"
-xdotool key Return
+xdotool windowfocus --sync "$d"
+click_in "$d" 230 44
+xdotool key End
+xdotool type --delay 10 " ir Ona"
+type_into "$d" 230 90 "Kietasis diskas Seagate 2 TB"
+click_in "$d" 230 146
+xdotool key ctrl+End Return
 xdotool type --delay 10 "tel. 8 600 11111"
-type_into "$d" 230 226 "Nuotraukos ir muzika, įrašyta 2024 m."
+type_into "$d" 230 226 "Nuotraukos ir muzika, 2024 m."
 shot 06-owner-form
 eval "$(xdotool getwindowgeometry --shell "$d")"
 click_in "$d" 30 $((HEIGHT - 30))
@@ -211,13 +217,13 @@ dismiss "Žinutė" 10-saved
 "$cat_bin" info "$work/demo.vantis" >"$out/info.txt"
 TAB=$'\t'
 expect_info() { grep -qxF "$1" "$out/info.txt" || fail "vantis-cat info lacks '$1': $(cat "$out/info.txt")"; }
-expect_info "user${TAB}Ona Petraitytė"
-expect_info "disk${TAB}Kietasis diskas „Seagate“ 2 TB"
-expect_info "contact${TAB}ona@example.lt\\ntel. 8 600 11111"
-expect_info "comments${TAB}Nuotraukos ir muzika, įrašyta 2024 m."
-expect_info "caption${TAB}Onos diskų archyvas"
-expect_info "statusline-bootup${TAB}Įkeltas Onos katalogas – sėkmės!"
-expect_info "welcome-msg${TAB}Labas, čia Onos diskų katalogas.\\nAntra eilutė: ąčęėįšųūž."
+expect_info "user${TAB}Rūta Žemaitytė ir Ona"
+expect_info "disk${TAB}Kietasis diskas Seagate 2 TB"
+expect_info "contact${TAB}ruta.zemaityte@example.lt, +370 600 00000\\ntel. 8 600 11111"
+expect_info "comments${TAB}Nuotraukos ir muzika, 2024 m."
+expect_info "caption${TAB}Šeimos archyvas - kopija"
+expect_info "statusline-bootup${TAB}Katalogas ikeltas"
+expect_info "welcome-msg${TAB}Sveiki atvykę į šeimos archyvą!\\nNuotraukos – aplanke „Nuotraukos“, muzika – „Muzika“.\\nKopija padaryta 2024 m."
 
 # Saved, so quitting asks nothing.
 menu_command $ACTIONS $QUIT
@@ -228,7 +234,7 @@ wait "$pid" || true
 # Opening it again shows the edited texts.
 start "$work/demo.vantis"
 dismiss "Žinutė" 11-welcome-after
-main=$(window_named "Onos diskų archyvas") || fail "the saved caption is not the window title"
+main=$(window_named "Šeimos archyvas - kopija") || fail "the saved caption is not the window title"
 sleep 0.3
 shot 12-reopened
 echo "screenshots in $out"
