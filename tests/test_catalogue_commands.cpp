@@ -136,6 +136,10 @@ TEST_F(CatalogueCommands, LoadShowsTreeBannerMarksAndWelcome) {
   std::string line = window->branding_banner->banner_line().text();
   EXPECT_EQ(line, std::string(getstring(105)) + disk.text() + ", " + getstring(106) + user.text() + " -- " +
                       VANTIS_WEB_ADDRESS);
+  // The sample's caption and status-line text are shown.
+  EXPECT_FALSE(branding_caption.empty());
+  EXPECT_EQ(window->getTitle(), branding_caption);
+  EXPECT_EQ(window->sbar->getStatusLine()->getNormalText(), branding_statusline_bootup);
   // Directory marks are derived: the sample has marks somewhere below the top.
   EXPECT_NE(tree->getFirstItem()->getOpenIcon(), dir_icon);
   // The list shows the new catalogue's top directory.
