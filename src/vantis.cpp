@@ -13,6 +13,7 @@
 #include "utils/gfx/GraphicsProvider.h"
 
 int main(int argc, char** argv) {
+  log_enable_from_environment();
   // Writing past the file-size limit fails the save, which keeps the old
   // file and the catalogue on screen, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
