@@ -3,6 +3,8 @@
 
 The build embeds each *.png and *.ico of this directory as a byte array named
 after the file, so the file names here are the array names in the program.
+The desktop's icons of the program and of catalogue files go to icons/, one
+directory per size, for installation; `make_art.py --icons` draws only them.
 Only the standard library is used and nothing is random or time-stamped:
 running the script again rewrites the very same bytes.
 
@@ -16,6 +18,7 @@ are rendered as photographs in three dimensions: see the gallery section.
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1421,6 +1424,225 @@ def solid_state_drive():
                  backdrop=(lin("#d9d8d4"), lin("#a3a09a")))
 
 
+# ---------------------------------------------------------------- desktop icons
+
+# The application's icon and the catalogue files' icon in the desktop's icon
+# theme. Each is drawn as a short list of vector elements on a grid of 256
+# units, so one drawing gives every pixel size through the renderer above and
+# the scalable version as SVG. The small sizes leave out detail that would
+# only blur and keep their outlines one pixel wide.
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_GRID = 256.0
+ICON_DIR = os.path.join(HERE, "icons")
+APP_ICON = "org.example.vantis"
+DOCUMENT_ICON = "application-x-vantis"
+
+
+class Gradient:
+    """A linear colour ramp from (x0, y0) to (x1, y1) in grid units; stops are (t, colour)."""
+
+    def __init__(self, x0, y0, x1, y1, stops):
+        self.line = (x0, y0, x1, y1)
+        self.stops = stops
+
+
+class Vec:
+    """One vector element: kind, its geometry in grid units and its paint.
+
+    circle (cx, cy, r); ring (cx, cy, r, width), a circle's outline; box (x0,
+    y0, x1, y1, radius); polygon [points]; pen (points, width), a polyline
+    drawn with a round pen. The paint is a colour or a Gradient.
+    """
+
+    def __init__(self, kind, geometry, paint):
+        self.kind, self.geometry, self.paint = kind, geometry, paint
+
+    def shape(self, k):
+        """The element as a Shape in pixels, k pixels per grid unit."""
+        g = self.geometry
+        if self.kind == "circle":
+            return circle(g[0] * k, g[1] * k, g[2] * k)
+        if self.kind == "ring":
+            return ring(g[0] * k, g[1] * k, g[2] * k, g[3] * k)
+        if self.kind == "box":
+            return box(*(v * k for v in g))
+        if self.kind == "polygon":
+            return polygon([(x * k, y * k) for x, y in g])
+        return stroke([(x * k, y * k) for x, y in g[0]], g[1] * k)
+
+    def raster_paint(self, k):
+        if isinstance(self.paint, Gradient):
+            x0, y0, x1, y1 = self.paint.line
+            return linear(x0 * k, y0 * k, x1 * k, y1 * k, self.paint.stops)
+        return self.paint
+
+    def svg(self, gradient_id):
+        """The SVG element and, for a gradient, its definition (or '')."""
+        g = self.geometry
+        paint, definition = svg_paint(self.paint, gradient_id)
+        if self.kind == "circle":
+            element = '<circle cx="%s" cy="%s" r="%s" %s/>' % (num(g[0]), num(g[1]), num(g[2]), paint("fill"))
+        elif self.kind == "ring":
+            element = ('<circle cx="%s" cy="%s" r="%s" fill="none" %s stroke-width="%s"/>'
+                       % (num(g[0]), num(g[1]), num(g[2]), paint("stroke"), num(g[3])))
+        elif self.kind == "box":
+            x0, y0, x1, y1, radius = g
+            element = ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" %s/>'
+                       % (num(x0), num(y0), num(x1 - x0), num(y1 - y0), num(radius), paint("fill")))
+        elif self.kind == "polygon":
+            element = '<polygon points="%s" %s/>' % (svg_points(g), paint("fill"))
+        else:
+            element = ('<polyline points="%s" fill="none" %s stroke-width="%s" '
+                       'stroke-linecap="round" stroke-linejoin="round"/>' % (svg_points(g[0]), paint("stroke"), num(g[1])))
+        return element, definition
+
+
+def num(v):
+    """A coordinate for SVG: at most three decimals, no trailing zeros."""
+    text = "%.3f" % v
+    text = text.rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
+def svg_points(points):
+    return " ".join("%s,%s" % (num(x), num(y)) for x, y in points)
+
+
+def svg_colour(colour):
+    r, g, b = (int(round(clamp(c, 0.0, 255.0))) for c in colour[:3])
+    return "#%02x%02x%02x" % (r, g, b)
+
+
+def svg_paint(paint, gradient_id):
+    """(attributes for "fill" or "stroke", gradient definition or '') of a colour or a Gradient."""
+    if not isinstance(paint, Gradient):
+        colour = svg_colour(paint)
+        if paint[3] >= 1.0:
+            return (lambda role: '%s="%s"' % (role, colour)), ""
+        return (lambda role: '%s="%s" %s-opacity="%s"' % (role, colour, role, num(paint[3]))), ""
+    x0, y0, x1, y1 = paint.line
+    stops = "".join('<stop offset="%s" stop-color="%s"%s/>'
+                    % (num(t), svg_colour(c), "" if c[3] >= 1.0 else ' stop-opacity="%s"' % num(c[3]))
+                    for t, c in paint.stops)
+    definition = ('<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="%s" y1="%s" x2="%s" y2="%s">%s'
+                  '</linearGradient>' % (gradient_id, num(x0), num(y0), num(x1), num(y1), stops))
+    return (lambda role: '%s="url(#%s)"' % (role, gradient_id)), definition
+
+
+def raster_icon(elements, size):
+    c = Canvas(size, size)
+    k = size / ICON_GRID
+    for e in elements:
+        c.fill(e.shape(k), e.raster_paint(k))
+    return c
+
+
+def svg_icon(elements):
+    defs, body = [], []
+    for i, e in enumerate(elements):
+        element, definition = e.svg("g%d" % i)
+        body.append(element)
+        if definition:
+            defs.append(definition)
+    grid = num(ICON_GRID)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">'
+             % (grid, grid, grid, grid)]
+    if defs:
+        lines += ["<defs>"] + defs + ["</defs>"]
+    lines += body + ["</svg>", ""]
+    return "\n".join(lines).encode("ascii")
+
+
+def emblem_elements(cx, cy, r, top, bottom, px):
+    """The maker's disc with its hole, its groove and a highlight, as vectors."""
+    hole = r * 0.3
+    out = [Vec("ring", (cx, cy, (r + hole) / 2.0, r - hole), Gradient(0, cy - r, 0, cy + r, [(0, top), (1, bottom)]))]
+    if r >= 10 * px:
+        out.append(Vec("ring", (cx, cy, r * 0.62, max(px, r * 0.07)), (30, 70, 140, 0.35)))
+        out.append(Vec("pen", (arc(cx, cy, r * 0.8, r * 0.8, 100, 170, 10), max(px, r * 0.1)), (255, 255, 255, 0.9)))
+    return out
+
+
+def list_rows(x0, x1, y0, y1, px, ink, bullets):
+    """Lines of a listing inside (x0, y0)-(x1, y1): as many as the size lets be told apart."""
+    pen = max(1.5 * px, (y1 - y0) * 0.09)
+    count = max(1, min(4, int((y1 - y0) / (3.2 * pen))))
+    step = (y1 - y0) / count
+    out = []
+    for i in range(count):
+        y = y0 + step * (i + 0.5)
+        left = x0
+        if bullets:
+            out.append(Vec("box", (x0, y - pen * 0.9, x0 + pen * 1.8, y + pen * 0.9, pen * 0.3),
+                           rgb("#f0b429") if i == 0 else rgb("#8a9bb3")))
+            left = x0 + pen * 3.0
+        right = x1 - (x1 - left) * (0.25 if i % 2 else 0.0)
+        out.append(Vec("pen", ([(left + pen / 2, y), (right - pen / 2, y)], pen), ink))
+    return out
+
+
+def app_icon_elements(size):
+    """The application: the maker's disc on a blue tile, with a card of the listing once there is room."""
+    px = ICON_GRID / size
+    margin = 0.0 if size < 32 else 12.0
+    tile = Vec("box", (margin, margin, ICON_GRID - margin, ICON_GRID - margin, max(2 * px, 40.0)),
+               Gradient(0, margin, 0, ICON_GRID - margin, [(0, rgb("#3a74c4")), (1, rgb("#0b2556"))]))
+    elements = [tile]
+    light, shade = rgb("#f4f8ff"), rgb("#7fa9e6")
+    if size < 32:
+        return elements + emblem_elements(128, 128, 90, light, shade, px)
+    elements += emblem_elements(112, 112, 80, light, shade, px)
+    x0, y0, x1, y1 = 132.0, 128.0, 226.0, 226.0
+    elements.append(Vec("box", (x0 + 3, y0 + 6, x1 + 3, y1 + 6, 12), (0, 10, 30, 0.35)))
+    elements.append(Vec("box", (x0, y0, x1, y1, 12), Gradient(0, y0, 0, y1, [(0, rgb("#ffffff")), (1, rgb("#dbe5f3"))])))
+    inset = 14.0
+    return elements + list_rows(x0 + inset, x1 - inset, y0 + inset, y1 - inset, px, rgb("#4d6a94"), size >= 64)
+
+
+def document_icon_elements(size):
+    """A catalogue file: a sheet with its corner folded, the maker's disc and the listing."""
+    px = ICON_GRID / size
+    line = max(px, 3.0)
+    x0, y0, x1, y1 = 40.0, 8.0, 216.0, 248.0
+    fold = 52.0
+    outline = rgb("#7d8590")
+    elements = [
+        Vec("polygon", [(x0, y0), (x1 - fold, y0), (x1, y0 + fold), (x1, y1), (x0, y1)], outline),
+        Vec("polygon", [(x0 + line, y0 + line), (x1 - fold - line * 0.4, y0 + line), (x1 - line, y0 + fold + line * 0.4),
+                        (x1 - line, y1 - line), (x0 + line, y1 - line)],
+            Gradient(0, y0, 0, y1, [(0, rgb("#ffffff")), (1, rgb("#eef1f5"))])),
+        Vec("polygon", [(x1 - fold, y0), (x1 - fold, y0 + fold), (x1, y0 + fold)], outline),
+        Vec("polygon", [(x1 - fold + line, y0 + line * 2.4), (x1 - fold + line, y0 + fold - line),
+                        (x1 - line * 2.4, y0 + fold - line)], rgb("#dfe4ea")),
+    ]
+    top, bottom = rgb("#6f9be0"), rgb("#1f4f93")
+    if size < 32:
+        return elements + emblem_elements(128, 150, 60, top, bottom, px)
+    elements += emblem_elements(118, 104, 52, top, bottom, px)
+    return elements + list_rows(x0 + 28, x1 - 28, 172, y1 - 24, px, rgb("#9aa7b8"), False)
+
+
+def desktop_icons():
+    """(path below icons/, bytes) of every size of both desktop icons."""
+    out = []
+    for name, draw in ((APP_ICON, app_icon_elements), (DOCUMENT_ICON, document_icon_elements)):
+        for size in ICON_SIZES:
+            pixels = raster_icon(draw(size), size).rgba8()
+            out.append(("%dx%d/%s.png" % (size, size, name), png_bytes(pixels, "rgba")))
+        out.append(("scalable/%s.svg" % name, svg_icon(draw(int(ICON_GRID)))))
+    return out
+
+
+def write_desktop_icons():
+    for path, data in desktop_icons():
+        full = os.path.join(ICON_DIR, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+
+
 # ---------------------------------------------------------------- all pictures
 
 def pictures():
@@ -1454,11 +1676,22 @@ def pictures():
     ]
 
 
-def main():
-    for name, kind, canvas, matte in pictures():
-        pixels = canvas.rgba8(matte)
-        write(name, ico_bytes(pixels) if kind == "ico" else png_bytes(pixels, kind))
+def main(argv):
+    """Without arguments, draws everything; with --icons, only the desktop icons.
+
+    The gallery's photographs take minutes to render; the desktop icons alone
+    take seconds.
+    """
+    if argv not in ([], ["--icons"]):
+        sys.stderr.write("usage: make_art.py [--icons]\n")
+        return 2
+    if not argv:
+        for name, kind, canvas, matte in pictures():
+            pixels = canvas.rgba8(matte)
+            write(name, ico_bytes(pixels) if kind == "ico" else png_bytes(pixels, kind))
+    write_desktop_icons()
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
