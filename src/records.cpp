@@ -1,3 +1,4 @@
+#include "catalogue/display_text.h"
 #include "unix.h"
 #include "vantis.h"
 
@@ -30,10 +31,10 @@ FXString str_ctime(const vn_file& f) { return time_text(f.utc_ctime); }
 FXString record_label(void* data) {
   FXString label;
   if (vn_file* f = as_file(data)) {
-    label = f->name.text();
+    append_readable(label, f->name.text(), f->name.length());
     if (!f->comment.empty()) label.append(" *");
   } else if (vn_dir* d = as_dir(data)) {
-    label = d->name.text();
+    append_readable(label, d->name.text(), d->name.length());
     if (!d->comment.empty()) label.append(" *");
   }
   return label;

@@ -85,7 +85,8 @@ FXString str_atime(const vn_file& f);
 FXString str_mtime(const vn_file& f);
 FXString str_ctime(const vn_file& f);
 
-// The label rule: the name, followed by " *" when the entry has a comment.
+// The label rule: the name, followed by " *" when the entry has a comment;
+// a name that is not well-formed UTF-8 is shown readably (display_text.h).
 FXString record_label(void* data);
 
 extern CustomFXTreeList* tree;

@@ -1,6 +1,6 @@
 #include "tree_callbacks/DecodeBase64TreeFunction.h"
 
-
+#include "catalogue/CatalogueBuilder.h"
 #include "catalogue/catalogue_values.h"
 #include "debug.h"
 #include "vantis.h"
@@ -41,10 +41,5 @@ void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
   decode_in_place(*name);
   decode_in_place(*comment);
   DBG_LOG("cur_name -> decoded: %s -> %s", encoded.c_str(), log_escape(name->text()).c_str());
-  if (comment->empty()) {
-    item.lend_label(*name);
-  } else {
-    item.set_label(name->text(), static_cast<FXint>(name->length()));
-    item.append_label(" *");
-  }
+  CatalogueBuilder::label(item);
 }
