@@ -1,6 +1,7 @@
 // The directory scanner: a fixture tree with every kind of entry checked
 // against lstat, faults through a file system put between scanner and disk,
-// options, pause and cancel, and a tree 100,000 levels deep.
+// options, pause and cancel, and a tree 100,000 levels deep; and the
+// catalogue compressed while the walk goes on.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include "branding.h"
 #include "cat/cat_jobs.h"
 #include "catalogue/CatalogueBuilder.h"
+#include "catalogue/SegmentCompressor.h"
+#include "catalogue/SegmentedSave.h"
 #include "catalogue/display_text.h"
 #include "gui_harness.h"
 #include "scan/DirectoryScanner.h"
@@ -707,5 +710,95 @@ TEST(DisplayText, IllFormedSequencesShowAsReplacementMarks) {
     FXString out;
     append_readable(out, c.in.data(), c.in.size());
     EXPECT_EQ(std::string(out.text(), static_cast<size_t>(out.length())), c.shown) << c.in;
+  }
+}
+
+// ------------------------------------------------------------ compressed while walking
+
+namespace {
+
+// An unnamed scratch file for the compressor.
+int scratch_file() { return open("/tmp", O_TMPFILE | O_RDWR, 0600); }
+
+std::string compress_in_order(SegmentCompressor& compressor, const std::vector<size_t>& order,
+                              const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_TRUE(compressor.write(fd, order));
+  close(fd);
+  EXPECT_EQ(std::system(("gzip -t '" + path + "'").c_str()), 0);
+  return gunzip(path);
+}
+
+}  // namespace
+
+TEST(SegmentCompressor, SegmentsCompressedAnyHowJoinInTheOrderGiven) {
+  std::string dir = make_temp_dir();
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += "<file name=\"" + std::to_string(i * 7919 % 100003) + "\"/>";
+  const std::vector<std::string> texts = {"<first>", big, "", "<last/>", std::string(70000, 'x')};
+  for (bool worker : {true, false}) {
+    int spill = scratch_file();
+    ASSERT_GE(spill, 0);
+    SegmentCompressor compressor(spill);
+    if (worker) {
+      ASSERT_TRUE(compressor.start());
+    }
+    std::vector<size_t> ids;
+    for (const std::string& t : texts)
+      ids.push_back(compressor.add([t](const SegmentCompressor::Emit& emit) {
+        // In uneven pieces, as a document is produced.
+        for (size_t at = 0; at < t.size(); at += 4099) emit(t.data() + at, std::min<size_t>(4099, t.size() - at));
+      }));
+    ASSERT_TRUE(compressor.finish());
+    const std::string joined =
+        compress_in_order(compressor, {ids[4], ids[0], ids[2], ids[1], ids[3]}, dir + "/joined.gz");
+    EXPECT_TRUE(joined == texts[4] + texts[0] + texts[1] + texts[3]) << joined.size();
+    close(spill);
+  }
+  remove_tree(dir);
+}
+
+TEST_F(ScanFixture, TheDocumentWrittenWhileWalkingIsTheSavedOneWhereverItIsCut) {
+  // Deep and wide parts, so that directories are cut at several levels.
+  std::string deep = root + "/a";
+  for (int i = 0; i < 12; ++i) {
+    deep += "/l" + std::to_string(i);
+    make_dir(deep);
+    for (int j = 0; j < 3; ++j) write_file(deep + "/f" + std::to_string(j), std::string(static_cast<size_t>(j), 'x'));
+    make_dir(deep + "/empty");
+  }
+  BrandingTexts texts;
+  texts.user = "Jonas";
+  texts.branding_welcome_message = "Sveiki!";
+  for (bool keep_empty : {true, false}) {
+    for (size_t cut : {1, 2, 3, 5, 16, 100000}) {
+      SCOPED_TRACE(std::to_string(cut) + (keep_empty ? " keeping empty directories" : " without empty ones"));
+      std::unique_ptr<FXMainWindow> holder(new FXMainWindow(test_app(), "scan"));
+      CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
+      CatalogueBuilder::Options o;
+      o.total_sizes = true;
+      o.keep_empty_dirs = keep_empty;
+      CatalogueBuilder builder(*tree, o);
+      int spill = scratch_file();
+      SegmentCompressor compressor(spill);
+      ASSERT_TRUE(compressor.start());
+      SegmentedSave segmented(builder, compressor, texts, cut);
+      ScanOptions options;
+      options.keep_empty_dirs = keep_empty;
+      SystemFileSystem fs;
+      DirectoryScanner scanner(fs, options);
+      ASSERT_TRUE(scanner.scan(root, segmented).started);
+      const std::vector<size_t> order = segmented.finish();
+      ASSERT_TRUE(compressor.finish());
+      const std::string written = compress_in_order(compressor, order, dir + "/walked.vantis");
+      close(spill);
+
+      FXString error;
+      ASSERT_TRUE(cat_save((dir + "/saved.vantis").c_str(), *tree, texts, error));
+      const std::string saved = gunzip(dir + "/saved.vantis");
+      EXPECT_TRUE(written == saved) << written.size() << " bytes written, " << saved.size() << " saved";
+      // "empty" in Base64.
+      EXPECT_EQ(saved.find("\"ZW1wdHk=\"") == std::string::npos, !keep_empty);
+    }
   }
 }
