@@ -195,8 +195,8 @@ class ProgressLine {
 
   void show(const ScanCounts& counts, const std::string& path) {
     if (!enabled) return;
-    std::string line = grouped(counts.dirs) + " dirs, " + grouped(counts.files) + " files, " +
-                       grouped(counts.bytes) + " bytes  ";
+    std::string line = "directories " + grouped(counts.dirs) + ", files " + grouped(counts.files) + ", bytes " +
+                       grouped(counts.bytes) + "  ";
     const size_t width = terminal_width() - 1;
     if (line.size() < width) {
       size_t room = width - line.size();
@@ -259,10 +259,10 @@ int scan(FXApp& app, char** args, int n) {
   if (!request.quiet) {
     text.clear();
     cat_escape_append(text, request.dir.c_str());
-    text += ": " + grouped(result.counts.dirs) + " directories, " + grouped(result.counts.files) + " files, " +
-            grouped(result.counts.bytes) + " bytes";
-    if (!result.problems.empty()) text += "; " + grouped(result.problems.size()) + " entries could not be read";
-    if (result.clamped_times) text += "; " + grouped(result.clamped_times) + " times clamped to the format's range";
+    text += ": directories " + grouped(result.counts.dirs) + ", files " + grouped(result.counts.files) +
+            ", bytes " + grouped(result.counts.bytes);
+    if (!result.problems.empty()) text += "; not read " + grouped(result.problems.size());
+    if (result.clamped_times) text += "; times clamped " + grouped(result.clamped_times);
     CatOutput out(STDOUT_FILENO);
     out.write(text);
     out.put('\n');
