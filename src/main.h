@@ -13,6 +13,7 @@ class CustomFXTreeItem;
 class CustomFXTreeList;
 class GraphicsProvider;
 class InitMonitorThread;
+class ScanFileSystem;
 class SplashWindow;
 class TestingThread;
 struct vn_link;
@@ -85,6 +86,8 @@ class MainWindow : public FXMainWindow {
   bool file_list_sort_atime_dir_asc = true;
   bool file_list_sort_ctime_dir_asc = true;
   bool file_list_sort_mtime_dir_asc = true;
+  // What new catalogues are scanned through; null: the real file system.
+  ScanFileSystem* scan_fs = nullptr;
 
   enum {
     ID_LIST = FXMainWindow::ID_LAST,
@@ -181,6 +184,12 @@ class MainWindow : public FXMainWindow {
   bool load_catalogue(const FXString& path);
   // Saves to exactly path; true when the file is complete and in place.
   bool save_catalogue(const FXString& path);
+  // True when there are no unsaved changes, or the user agrees to lose them
+  // (string 202), before a load or a scan replaces the catalogue.
+  bool may_replace_catalogue();
+
+  // New catalogues (main_scan.cpp)
+  long on_menu_new(FXObject*, FXSelector, void*);
 
  private:
   // The application's normal font before the theme replaced it; put back
@@ -193,6 +202,8 @@ class MainWindow : public FXMainWindow {
   std::unique_ptr<vn_link> list_link;
 
   void release_startup();
+  // After a new catalogue was put in place: banner, tree layout, file list.
+  void show_new_catalogue();
 
   void toggle_current_item();
   void mark_inside_current_item(bool flag);

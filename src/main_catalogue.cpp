@@ -14,6 +14,7 @@
 #include "widgets/CustomFXTreeList.h"
 
 long MainWindow::on_menu_load(FXObject*, FXSelector, void*) {
+  if (!may_replace_catalogue()) return 1;
   FXString path = FXFileDialog::getOpenFilename(this, getstring(48), ".", getstring(6));
   if (!path.empty()) load_catalogue(path);
   return 1;
@@ -37,16 +38,24 @@ bool MainWindow::load_catalogue(const FXString& path) {
 
   forget_list();
   load.commit(*tree);
+  show_new_catalogue();
+  dirty = false;
+  if (!branding_welcome_message.empty())
+    FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", branding_welcome_message.text());
+  return true;
+}
+
+void MainWindow::show_new_catalogue() {
   branding_banner->set_disk_name(disk);
   branding_banner->set_user_name(user);
   branding_banner->update_header();
   tree->recalc();
   tree->update();
-  dirty = false;
   fill_filelist_items(tree->getCurrentItem());
-  if (!branding_welcome_message.empty())
-    FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", branding_welcome_message.text());
-  return true;
+}
+
+bool MainWindow::may_replace_catalogue() {
+  return !dirty || FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(202)) == MBOX_CLICKED_YES;
 }
 
 long MainWindow::on_menu_save(FXObject*, FXSelector, void*) {

@@ -17,8 +17,6 @@ namespace {
 // process may hold only so many descriptors.
 const size_t OPEN_DIRECTORIES = 64;
 
-bool by_name(const std::string& a, const std::string& b) { return a < b; }
-
 std::string without_trailing_slashes(const std::string& dir) {
   std::string d = dir;
   while (d.size() > 1 && d.back() == '/') d.pop_back();
@@ -159,10 +157,12 @@ std::string DirectoryScanner::current_path() const {
 void DirectoryScanner::list(Frame& frame, ScanResult& result) {
   names.clear();
   if (int err = fs.read_names(frame.fd, names)) problem(result, std::string(), err);
-  for (size_t at = 0; at < names.size();) {
-    const char* name = names.data() + at;
-    const size_t len = std::strlen(name);
-    at += len + 1;
+  // In byte order from the start: the groups come out sorted, and so do the
+  // problems of one directory.
+  order.clear();
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) order.push_back(names.data() + at);
+  std::sort(order.begin(), order.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  for (const char* name : order) {
     if (!go_on()) return;
     Child child;
     if (int err = fs.stat_entry(frame.fd, name, child.st)) {
@@ -171,7 +171,7 @@ void DirectoryScanner::list(Frame& frame, ScanResult& result) {
     }
     const std::pair<uint64_t, uint64_t> id(child.st.dev, child.st.ino);
     if (std::find(options.skip.begin(), options.skip.end(), id) != options.skip.end()) continue;
-    child.name.assign(name, len);
+    child.name = name;
     if (child.st.directory) {
       frame.subdirs.push_back(std::move(child));
     } else {
@@ -180,9 +180,6 @@ void DirectoryScanner::list(Frame& frame, ScanResult& result) {
       frame.files.push_back(std::move(child));
     }
   }
-  auto order = [](const Child& a, const Child& b) { return by_name(a.name, b.name); };
-  std::sort(frame.subdirs.begin(), frame.subdirs.end(), order);
-  std::sort(frame.files.begin(), frame.files.end(), order);
 }
 
 void DirectoryScanner::descend(const Child& child, EntrySink& sink, ScanResult& result) {

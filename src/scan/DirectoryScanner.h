@@ -144,7 +144,9 @@ class DirectoryScanner {
   ScanOptions options;
   uint64_t root_dev = 0;
   std::vector<Frame> frames;
+  // The names of the directory being listed, and the same in byte order.
   std::string names;
+  std::vector<const char*> order;
   // Directories the sink left out.
   FXulong dropped = 0;
 
