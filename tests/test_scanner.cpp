@@ -158,10 +158,8 @@ struct Scan {
   // Every entry in document order; paths start below the top directory.
   std::vector<Entry> entries() const {
     std::vector<Entry> out;
-    std::vector<std::string> prefix;
-    CustomFXTreeItem* item = tree->getFirstItem();
-    size_t depth = 0;
-    while (item) {
+    std::vector<std::string> names;
+    for_each_item(*tree, [&](CustomFXTreeItem* item, int depth) {
       Entry e;
       std::string name;
       if (vn_dir* d = as_dir(item->getData())) {
@@ -175,40 +173,23 @@ struct Scan {
         e.ctime = f->utc_ctime;
         name = f->name.text();
       }
-      prefix.resize(depth);
-      std::string path;
-      for (size_t i = 1; i < prefix.size(); ++i) path += prefix[i] + "/";
-      e.path = depth == 0 ? "" : path + name;
-      if (depth > 0) out.push_back(e);
-      prefix.push_back(name);
-      if (item->getFirst()) {
-        item = item->getFirst();
-        ++depth;
-        continue;
-      }
-      while (item && !item->getNext()) {
-        item = item->getParent();
-        --depth;
-      }
-      if (item) item = item->getNext();
-    }
+      names.resize(static_cast<size_t>(depth));
+      names.push_back(name);
+      if (depth == 0) return;
+      for (size_t i = 1; i < names.size(); ++i) e.path += (i > 1 ? "/" : "") + names[i];
+      out.push_back(e);
+    });
     return out;
   }
 
   CustomFXTreeItem* find(const std::string& name) const {
-    for (CustomFXTreeItem* i = tree->getFirstItem(); i;) {
-      if (vn_file* f = as_file(i->getData()))
-        if (name == f->name.text()) return i;
-      if (vn_dir* d = as_dir(i->getData()))
-        if (name == d->name.text()) return i;
-      if (i->getFirst()) {
-        i = i->getFirst();
-        continue;
-      }
-      while (i && !i->getNext()) i = i->getParent();
-      if (i) i = i->getNext();
-    }
-    return nullptr;
+    CustomFXTreeItem* found = nullptr;
+    for_each_item(*tree, [&](CustomFXTreeItem* item, int) {
+      vn_file* f = as_file(item->getData());
+      vn_dir* d = as_dir(item->getData());
+      if (!found && name == (f ? f->name.text() : d ? d->name.text() : "")) found = item;
+    });
+    return found;
   }
 
   vn_dir* top() const { return as_dir(tree->getFirstItem()->getData()); }

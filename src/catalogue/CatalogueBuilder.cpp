@@ -69,23 +69,13 @@ void CatalogueBuilder::add_file(const FileEntry& file) {
 }
 
 void CatalogueBuilder::label(CustomFXTreeItem& item) {
-  const vn_text* name = nullptr;
-  const vn_text* comment = nullptr;
-  if (vn_file* f = as_file(item.getData())) {
-    name = &f->name;
-    comment = &f->comment;
-  } else if (vn_dir* d = as_dir(item.getData())) {
-    name = &d->name;
-    comment = &d->comment;
-  }
-  if (!name) return;
-  const size_t n = name->length();
-  if (comment->empty() && is_valid_utf8(name->text(), n)) {
+  vn_text* name;
+  vn_text* comment;
+  if (!record_texts(item.getData(), name, comment)) return;
+  if (comment->empty() && is_valid_utf8(name->text(), name->length())) {
     item.lend_label(*name);
     return;
   }
-  FXString text;
-  append_readable(text, name->text(), n);
-  if (!comment->empty()) text.append(" *");
+  const FXString text = record_label(item.getData());
   item.set_label(text.text(), text.length());
 }
