@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "AboutWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
@@ -48,6 +49,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_HELP_ABOUT, MainWindow::on_menu_help_about),
     FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
     FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
@@ -221,3 +223,13 @@ long MainWindow::on_menu_quit(FXObject*, FXSelector, void*) {
 long MainWindow::on_close(FXObject* sender, FXSelector sel, void* ptr) { return on_menu_quit(sender, sel, ptr); }
 
 long MainWindow::on_tree_expand_or_collapse(FXObject*, FXSelector, void*) { return 1; }
+
+//
+// Help
+//
+
+long MainWindow::on_menu_help_about(FXObject*, FXSelector, void*) {
+  AboutWindow about(this);
+  about.execute(PLACEMENT_OWNER);
+  return 1;
+}

@@ -140,6 +140,7 @@ class MainWindow : public FXMainWindow {
   long on_menu_quit(FXObject*, FXSelector, void*);
   long on_close(FXObject*, FXSelector, void*);
   long on_tree_expand_or_collapse(FXObject*, FXSelector, void*);
+  long on_menu_help_about(FXObject*, FXSelector, void*);
 
   // File list (main_filelist.cpp)
   long on_selected(FXObject*, FXSelector, void*);
