@@ -105,13 +105,18 @@ void on_interrupt(int sig) { interrupted = sig; }
 
 const int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
 
+// A signal ignored on entry stays ignored: a scan started in the background
+// by a shell without job control is not one that Ctrl-C should end.
 void catch_interrupts() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_interrupt;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (int sig : INTERRUPTS) sigaction(sig, &action, nullptr);
+  for (int sig : INTERRUPTS) {
+    struct sigaction was;
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+  }
 }
 
 // Ends the process by the signal that interrupted it.

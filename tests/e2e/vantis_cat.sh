@@ -311,12 +311,18 @@ stderr_has "$msg55"
 [ -z "$(ls -A "$work/none")" ] || fail "a scan that wrote nothing left files: $(ls -A "$work/none")"
 
 # Interrupted: no output and no temporary file; the status of the signal.
+# A shell without job control starts background commands with SIGINT
+# ignored, which the scan respects; env gives it back its default.
 for sig in INT TERM; do
   mkdir "$work/stopped"
-  "$cat_bin" scan /usr "$work/stopped/usr.vantis" --quiet >/dev/null 2>&1 &
+  env --default-signal=INT "$cat_bin" scan /usr "$work/stopped/usr.vantis" --quiet >/dev/null 2>&1 &
   pid=$!
-  sleep 0.5
-  kill -0 "$pid" 2>/dev/null || fail "the scan of /usr ended before it could be interrupted"
+  # Its temporary file shows that it is scanning, its handlers in place.
+  for _ in $(seq 1 300); do
+    [ -n "$(ls -A "$work/stopped")" ] && break
+    sleep 0.02
+  done
+  kill -0 "$pid" 2>/dev/null && [ -n "$(ls -A "$work/stopped")" ] || fail "the scan of /usr was not running to be interrupted"
   kill -"$sig" "$pid"
   got=0
   wait "$pid" || got=$?
@@ -324,6 +330,13 @@ for sig in INT TERM; do
   [ -z "$(ls -A "$work/stopped")" ] || fail "an interrupted scan left: $(ls -A "$work/stopped")"
   rmdir "$work/stopped"
 done
+# Started with SIGINT ignored, it stays so and ends its work.
+mkdir "$work/ignored"
+(trap '' INT; exec "$cat_bin" scan "$tree" "$work/ignored/t.vantis" --quiet) &
+pid=$!
+kill -INT "$pid" 2>/dev/null || true
+wait "$pid" || fail "a scan started with SIGINT ignored did not end its work"
+[ -f "$work/ignored/t.vantis" ] || fail "a scan started with SIGINT ignored wrote nothing"
 
 # On a terminal: a progress line on stderr, at most ten times a second.
 start=$(date +%s%N)
