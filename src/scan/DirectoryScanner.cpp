@@ -63,24 +63,27 @@ ScanResult DirectoryScanner::scan(const std::string& dir, EntrySink& sink) {
   }
   result.started = true;
   root_dev = st.dev;
-  FXulong dirs_dropped = 0;
   try {
-    const std::string name = top_name(dir);
+    frames.emplace_back();
+  } catch (...) {
+    fs.close_directory(fd);
+    throw;
+  }
+  Frame& root = frames.back();
+  root.fd = fd;
+  root.dev = st.dev;
+  root.ino = st.ino;
+  try {
+    root.name = top_name(dir);
     {
       std::lock_guard<std::mutex> lock(path_lock);
       path = without_trailing_slashes(dir);
     }
     DirEntry top;
-    top.name = name.data();
-    top.name_len = name.size();
+    top.name = root.name.data();
+    top.name_len = root.name.size();
     sink.open_dir(top);
     ++dirs_seen;
-    frames.emplace_back();
-    Frame& root = frames.back();
-    root.fd = fd;
-    root.name = name;
-    root.dev = st.dev;
-    root.ino = st.ino;
     list(root, result);
 
     while (!frames.empty()) {
@@ -96,16 +99,14 @@ ScanResult DirectoryScanner::scan(const std::string& dir, EntrySink& sink) {
       } else {
         add_files(f, sink, result);
         leave(sink, result);
-        if (frames.empty()) break;
       }
     }
-    dirs_dropped = dropped;
   } catch (...) {
     close_all();
     throw;
   }
   close_all();
-  result.counts.dirs = dirs_seen.load() - dirs_dropped;
+  result.counts.dirs = dirs_seen.load() - dropped;
   result.counts.files = files_seen.load();
   result.counts.bytes = bytes_seen.load();
   return result;
