@@ -200,8 +200,9 @@ int main(int argc, char** argv) {
               c_scan, t_scan / baseline, c_scan / (c_find + c_gzip));
   std::fflush(stdout);
 
-  const std::vector<const char*> scan_empty = {VANTIS_CAT_PATH, "scan", empty.c_str(), (work + "/e.vantis").c_str(),
-                                               "--quiet", nullptr};
+  const std::string empty_out = work + "/empty.vantis";
+  const std::vector<const char*> scan_empty = {VANTIS_CAT_PATH, "scan", empty.c_str(), empty_out.c_str(), "--quiet",
+                                               nullptr};
   ChildRun peak = measure_peak_rss(scan);
   ChildRun peak_empty = measure_peak_rss(scan_empty);
   const double per_entry = entries > 0 ? (peak.max_rss_kb - peak_empty.max_rss_kb) * 1024.0 / entries : 0;
