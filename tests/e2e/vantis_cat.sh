@@ -330,13 +330,23 @@ for sig in INT TERM; do
   [ -z "$(ls -A "$work/stopped")" ] || fail "an interrupted scan left: $(ls -A "$work/stopped")"
   rmdir "$work/stopped"
 done
-# Started with SIGINT ignored, it stays so and ends its work.
+# Started with SIGINT ignored, it keeps it ignored (and still ends cleanly
+# on SIGTERM).
 mkdir "$work/ignored"
-(trap '' INT; exec "$cat_bin" scan "$tree" "$work/ignored/t.vantis" --quiet) &
+env --ignore-signal=INT "$cat_bin" scan /usr "$work/ignored/usr.vantis" --quiet >/dev/null 2>&1 &
 pid=$!
-kill -INT "$pid" 2>/dev/null || true
-wait "$pid" || fail "a scan started with SIGINT ignored did not end its work"
-[ -f "$work/ignored/t.vantis" ] || fail "a scan started with SIGINT ignored wrote nothing"
+for _ in $(seq 1 300); do
+  [ -n "$(ls -A "$work/ignored")" ] && break
+  sleep 0.02
+done
+kill -INT "$pid"
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "a scan started with SIGINT ignored was stopped by SIGINT"
+kill -TERM "$pid"
+got=0
+wait "$pid" || got=$?
+[ "$got" = $((128 + $(kill -l TERM))) ] && [ -z "$(ls -A "$work/ignored")" ] ||
+  fail "a scan with SIGINT ignored, stopped by SIGTERM, exited $got and left: $(ls -A "$work/ignored")"
 
 # On a terminal: a progress line on stderr, at most ten times a second.
 start=$(date +%s%N)
