@@ -1,5 +1,6 @@
 #include "catalogue/SegmentedSave.h"
 
+#include <iterator>
 #include <utility>
 
 #include "catalogue/CatalogueBuilder.h"
@@ -46,12 +47,25 @@ bool SegmentedSave::close_dir() {
     add_entries(outer, inner.dir, inner.run_entries + 1);
     return true;
   }
-  outer.run.push_back(Fragment{Fragment::START_TAG, inner.dir, nullptr, std::string()});
-  hand_over(outer);
-  outer.segments.insert(outer.segments.end(), inner.segments.begin(), inner.segments.end());
+  // outer.run, the start tag and inner.prefix come before inner's segments.
+  const Fragment start{Fragment::START_TAG, inner.dir, nullptr, std::string()};
+  if (outer.segments.empty()) {
+    inner.prefix_reversed.push_back(start);
+    for (auto f = outer.run.rbegin(); f != outer.run.rend(); ++f) inner.prefix_reversed.push_back(std::move(*f));
+    outer.prefix_reversed = std::move(inner.prefix_reversed);
+    outer.prefix_entries = inner.prefix_entries + outer.run_entries + 1;
+    outer.segments = std::move(inner.segments);
+  } else {
+    outer.run.push_back(start);
+    for (auto f = inner.prefix_reversed.rbegin(); f != inner.prefix_reversed.rend(); ++f)
+      outer.run.push_back(std::move(*f));
+    hand_over(outer);
+    outer.segments.insert(outer.segments.end(), inner.segments.begin(), inner.segments.end());
+  }
   outer.run = std::move(inner.run);
   outer.run.push_back(Fragment{Fragment::END_TAG, nullptr, nullptr, std::string()});
   outer.run_entries = inner.run_entries;
+  if (outer.prefix_entries >= segment_entries) hand_over_prefix(outer);
   if (outer.run_entries >= segment_entries) hand_over(outer);
   return true;
 }
@@ -70,7 +84,20 @@ void SegmentedSave::hand_over(Level& level) {
   std::vector<Fragment> run = std::move(level.run);
   level.run.clear();
   level.run_entries = 0;
-  level.segments.push_back(compressor.add([run](const SegmentCompressor::Emit& emit) {
+  level.segments.push_back(compress(std::move(run)));
+}
+
+void SegmentedSave::hand_over_prefix(Level& level) {
+  if (level.prefix_reversed.empty()) return;
+  std::vector<Fragment> prefix(std::make_move_iterator(level.prefix_reversed.rbegin()),
+                               std::make_move_iterator(level.prefix_reversed.rend()));
+  level.prefix_reversed.clear();
+  level.prefix_entries = 0;
+  level.segments.insert(level.segments.begin(), compress(std::move(prefix)));
+}
+
+size_t SegmentedSave::compress(std::vector<Fragment> fragments) {
+  return compressor.add([run = std::move(fragments)](const SegmentCompressor::Emit& emit) {
     std::string out;
     auto spill = [&emit](std::string& bytes) {
       emit(bytes.data(), bytes.size());
@@ -97,12 +124,13 @@ void SegmentedSave::hand_over(Level& level) {
       if (out.size() >= EMIT_BYTES) spill(out);
     }
     if (!out.empty()) spill(out);
-  }));
+  });
 }
 
 std::vector<size_t> SegmentedSave::finish() {
   Level& document = levels.front();
   document.run.push_back(Fragment{Fragment::TEXT, nullptr, nullptr, document_tail()});
+  hand_over_prefix(document);
   hand_over(document);
   return document.segments;
 }

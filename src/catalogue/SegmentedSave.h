@@ -18,9 +18,11 @@ class SegmentCompressor;
 // everything below it, so nothing before a directory's end is final, but
 // what lies inside it is. Each open directory gathers its finished
 // children; once they amount to segment_entries entries they become a
-// segment, and when a directory that was cut so ends, its start tag becomes
-// a small segment of its own in front of them. The document written is the
-// one the save jobs write for the same catalogue.
+// segment. When a directory that was cut so ends, its start tag goes in front
+// of its segments, gathered with the start tags of the directories around it
+// that end the same way, so that a chain of 100,000 nested directories costs
+// a few segments, not one per level. The document written is the one the
+// save jobs write for the same catalogue.
 //
 // Called on the producer's thread. The compressing threads read only items
 // of finished directories, which nobody changes any more, and the links
@@ -47,7 +49,13 @@ class SegmentedSave : public EntrySink {
     const CustomFXTreeItem* last;
     std::string text;
   };
+  // What an open directory holds: prefix, segments and run in this order;
+  // while there are no segments, everything is in run. The prefix grows at
+  // its front, so it is kept last fragment first. (No deques: 100,000 open
+  // levels of empty deques would cost a hundred megabytes.)
   struct Level {
+    std::vector<Fragment> prefix_reversed;
+    size_t prefix_entries = 0;
     std::vector<size_t> segments;
     std::vector<Fragment> run;
     size_t run_entries = 0;
@@ -55,7 +63,10 @@ class SegmentedSave : public EntrySink {
   };
 
   void add_entries(Level& level, const CustomFXTreeItem* item, size_t entries);
+  // The run becomes the last segment; the prefix the first.
   void hand_over(Level& level);
+  void hand_over_prefix(Level& level);
+  size_t compress(std::vector<Fragment> fragments);
 
   CatalogueBuilder& builder;
   SegmentCompressor& compressor;
