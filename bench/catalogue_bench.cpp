@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base64/cencode.h"
+#include "bench_support.h"
 #include "branding.h"
 #include "cat/cat_jobs.h"
 #include "debug.h"
@@ -343,79 +344,6 @@ bool write_catalogue(const Catalogue& c, const BrandingTexts& texts, const std::
 
 // ------------------------------------------------------------ measurement
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct ChildRun {
-  bool ok;
-  double seconds;
-  long max_rss_kb;
-};
-
-// Runs argv with standard input from in (or inherited) and standard output
-// to /dev/null; its wall time and peak resident memory.
-ChildRun run_child(const std::vector<const char*>& argv, const char* in) {
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    if (in) {
-      int in_fd = ::open(in, O_RDONLY);
-      if (in_fd < 0) _exit(126);
-      dup2(in_fd, STDIN_FILENO);
-    }
-    execvp(argv[0], const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {false, 0, 0};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds_since(t0), usage.ru_maxrss};
-}
-
-// Peak resident memory of argv, measured by a fresh copy of this program
-// (see peak_rss_main). A child forked from this process would not do: its
-// ru_maxrss starts from the resident size of the parent it was copied from,
-// and this process holds a loaded catalogue.
-ChildRun measure_peak_rss(const std::vector<const char*>& argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return {false, 0, 0};
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<const char*> helper{"/proc/self/exe", "--peak-rss"};
-    helper.insert(helper.end(), argv.begin(), argv.end());
-    execv(helper[0], const_cast<char* const*>(helper.data()));
-    _exit(127);
-  }
-  close(fds[1]);
-  char text[64] = {0};
-  ssize_t n = pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
-  close(fds[0]);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || n <= 0) return {false, 0, 0};
-  double seconds = seconds_since(t0);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, std::atol(text)};
-}
-
-double best_child_time(const std::vector<const char*>& argv, const char* in, int runs) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    ChildRun run = run_child(argv, in);
-    if (!run.ok) {
-      std::fprintf(stderr, "catalogue_bench: %s failed\n", argv[0]);
-      std::exit(1);
-    }
-    best = std::min(best, run.seconds);
-  }
-  return best;
-}
-
 // The decompressed bytes of a gzip (or plain) file.
 bool same_document(const std::string& gz_path, const std::string& xml_path) {
   gzFile a = gzopen(gz_path.c_str(), "rb");
@@ -431,19 +359,6 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
   if (a) gzclose(a);
   if (b) gzclose(b);
   return same;
-}
-
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
-
-// The helper mode of measure_peak_rss: runs the command given after
-// --peak-rss and prints its peak resident memory in kB; fails with it.
-int peak_rss_main(char** command) {
-  std::vector<const char*> argv(command, command + 1);
-  for (char** word = command + 1; *word; ++word) argv.push_back(*word);
-  argv.push_back(nullptr);
-  ChildRun run = run_child(argv, nullptr);
-  std::printf("%ld\n", run.max_rss_kb);
-  return run.ok ? 0 : 1;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_ALL, MainWindow::on_file_list_select_all),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_NONE, MainWindow::on_file_list_select_none),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN, MainWindow::on_file_list_toggle_shown),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_NEW, MainWindow::on_menu_new),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
@@ -148,6 +149,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
 
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
+  new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);

@@ -13,6 +13,7 @@ class CustomFXTreeItem;
 class CustomFXTreeList;
 class GraphicsProvider;
 class InitMonitorThread;
+class ScanFileSystem;
 class SplashWindow;
 class TestingThread;
 struct vn_link;
@@ -86,6 +87,8 @@ class MainWindow : public FXMainWindow {
   bool file_list_sort_atime_dir_asc = true;
   bool file_list_sort_ctime_dir_asc = true;
   bool file_list_sort_mtime_dir_asc = true;
+  // What new catalogues are scanned through; null: the real file system.
+  ScanFileSystem* scan_fs = nullptr;
 
   enum {
     ID_LIST = FXMainWindow::ID_LAST,
@@ -197,6 +200,12 @@ class MainWindow : public FXMainWindow {
   // to it again needs no confirmation, and the file dialogs start there.
   const FXString& get_catalogue_file() const { return catalogue_file; }
   void set_catalogue_file(const FXString& path) { catalogue_file = path; }
+  // True when there are no unsaved changes, or the user agrees to lose them
+  // (string 202), before a load or a scan replaces the catalogue.
+  bool may_replace_catalogue();
+
+  // New catalogues (main_scan.cpp)
+  long on_menu_new(FXObject*, FXSelector, void*);
 
  private:
   // The application's normal font before the theme replaced it; put back
@@ -218,6 +227,8 @@ class MainWindow : public FXMainWindow {
   void release_startup();
   // Dirty, and the edited texts shown.
   void branding_edited();
+  // After a new catalogue was put in place: banner, tree layout, file list.
+  void show_new_catalogue();
 
   void toggle_current_item();
   void mark_inside_current_item(bool flag);

@@ -65,12 +65,12 @@ long MainWindow::on_menu_edit_welcome_msg(FXObject*, FXSelector, void*) {
 }
 
 long MainWindow::on_menu_edit_caption(FXObject*, FXSelector, void*) {
-  if (edit_line(this, 211, branding_caption)) branding_edited();
+  if (edit_line(this, 204, branding_caption)) branding_edited();
   return 1;
 }
 
 long MainWindow::on_menu_edit_statusbar(FXObject*, FXSelector, void*) {
-  if (edit_line(this, 212, branding_statusline_bootup)) branding_edited();
+  if (edit_line(this, 205, branding_statusline_bootup)) branding_edited();
   return 1;
 }
 

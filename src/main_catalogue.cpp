@@ -19,12 +19,13 @@ bool may_replace(FXWindow* owner, const FXString& path) {
   FXString question;
   question.format(getstring(127), path.text());
   question.append('\n');
-  question.append(getstring(210));
+  question.append(getstring(203));
   return FXMessageBox::question(owner, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
 }
 }  // namespace
 
 long MainWindow::on_menu_load(FXObject*, FXSelector, void*) {
+  if (!may_replace_catalogue()) return 1;
   FXString path = FXFileDialog::getOpenFilename(this, getstring(48), file_dialog_start(catalogue_file, last_folder),
                                                 getstring(6));
   if (path.empty()) return 1;
@@ -52,14 +53,22 @@ bool MainWindow::load_catalogue(const FXString& path) {
   forget_list();
   load.commit(*tree);
   catalogue_file = FXPath::absolute(path);
-  show_catalogue_texts();
-  tree->recalc();
-  tree->update();
+  show_new_catalogue();
   dirty = false;
-  fill_filelist_items(tree->getCurrentItem());
   if (!branding_welcome_message.empty())
     FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", branding_welcome_message.text());
   return true;
+}
+
+void MainWindow::show_new_catalogue() {
+  show_catalogue_texts();
+  tree->recalc();
+  tree->update();
+  fill_filelist_items(tree->getCurrentItem());
+}
+
+bool MainWindow::may_replace_catalogue() {
+  return !dirty || FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(202)) == MBOX_CLICKED_YES;
 }
 
 long MainWindow::on_menu_save(FXObject*, FXSelector, void*) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GUIAux.h"
+#include "catalogue/display_text.h"
 #include "catalogue/marking.h"
 #include "debug.h"
 #include "i18n/i18n.h"
@@ -31,7 +32,7 @@ FXIconItem* directory_row(CustomFXTreeItem* child, vn_dir* dir, FXIcon* folder) 
 }
 
 FXIconItem* file_row(vn_file* file) {
-  FXString text(file->name.text());
+  FXString text = readable_text(file->name.text());
   text.append('\t');
   text.append(size_text(file->size));
   text.append('\t');

@@ -1,3 +1,4 @@
+#include "catalogue/display_text.h"
 #include "unix.h"
 #include "vantis.h"
 
@@ -29,12 +30,11 @@ FXString str_ctime(const vn_file& f) { return time_text(f.utc_ctime); }
 
 FXString record_label(void* data) {
   FXString label;
-  if (vn_file* f = as_file(data)) {
-    label = f->name.text();
-    if (!f->comment.empty()) label.append(" *");
-  } else if (vn_dir* d = as_dir(data)) {
-    label = d->name.text();
-    if (!d->comment.empty()) label.append(" *");
+  vn_text* name;
+  vn_text* comment;
+  if (record_texts(data, name, comment)) {
+    append_readable(label, name->text(), name->length());
+    if (!comment->empty()) label.append(" *");
   }
   return label;
 }

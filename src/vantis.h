@@ -80,12 +80,27 @@ inline vn_link* as_link(void* data) {
   return data && static_cast<vn_query*>(data)->type == VN_LINK ? static_cast<vn_link*>(data) : nullptr;
 }
 
+// The name and comment of a directory or file record; false (both null) for
+// anything else.
+inline bool record_texts(void* data, vn_text*& name, vn_text*& comment) {
+  name = comment = nullptr;
+  if (vn_file* f = as_file(data)) {
+    name = &f->name;
+    comment = &f->comment;
+  } else if (vn_dir* d = as_dir(data)) {
+    name = &d->name;
+    comment = &d->comment;
+  }
+  return name != nullptr;
+}
+
 // The display text of one of a file's three times, formatted by format_date.
 FXString str_atime(const vn_file& f);
 FXString str_mtime(const vn_file& f);
 FXString str_ctime(const vn_file& f);
 
-// The label rule: the name, followed by " *" when the entry has a comment.
+// The label rule: the name, followed by " *" when the entry has a comment;
+// a name that is not well-formed UTF-8 is shown readably (display_text.h).
 FXString record_label(void* data);
 
 extern CustomFXTreeList* tree;

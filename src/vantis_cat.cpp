@@ -4,7 +4,11 @@
 //
 // Exit status: 0 on success; 1 when a file cannot be opened, is not a
 // readable catalogue or cannot be written, with the viewer's message for it
-// on standard error; 2 for a usage error, with the usage on standard error.
+// on standard error; 2 for a usage error, with the usage on standard error;
+// 3 when scan wrote its catalogue but could not read some entries.
+//
+// An interrupted scan (SIGINT, SIGTERM, SIGHUP) leaves neither its output nor
+// a temporary file, and ends by the signal it got, as the shell expects.
 //
 // A reader that closes standard output early (vantis-cat list FILE | head -1)
 // has had all it wanted: the output stops at the first refused write and the
@@ -13,17 +17,22 @@
 
 #include <fx.h>
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "branding.h"
 #include "cat/CatOutput.h"
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
+#include "cat/cat_scan.h"
 #include "debug.h"
 #include "shared_icons.h"
 #include "widgets/CustomFXTreeList.h"
@@ -34,6 +43,7 @@ const char USAGE[] =
     "usage: vantis-cat list FILE\n"
     "       vantis-cat info FILE\n"
     "       vantis-cat copy IN OUT\n"
+    "       vantis-cat scan DIR OUT [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -41,13 +51,34 @@ const char USAGE[] =
     "        and bytes\n"
     "  copy  load IN and save it to OUT exactly as the viewer saves; OUT is replaced\n"
     "        only when the whole save succeeds\n"
+    "  scan  catalogue the directory tree DIR into OUT, saved as the viewer saves;\n"
+    "        symbolic links are not followed (a link is a file of its own size)\n"
+    "        and directories of other file systems are recorded but not entered\n"
+    "\n"
+    "Options of scan (a TEXT may also follow an = sign):\n"
+    "  --user TEXT       the owner's name\n"
+    "  --disk TEXT       the disk or device\n"
+    "  --comments TEXT   additional information\n"
+    "  --contact TEXT    the owner's contact data\n"
+    "  --caption TEXT    the viewer's window caption\n"
+    "  --status TEXT     the viewer's status line after opening\n"
+    "  --welcome TEXT    the message shown when the catalogue is opened\n"
+    "  --no-empty-dirs   leave out directories with no file anywhere below them\n"
+    "  --cross-mounts    enter directories of other file systems too\n"
+    "  --quiet           no progress line and no summary\n"
+    "On a terminal scan shows its progress on standard error; at the end it\n"
+    "prints a summary line on standard output, and lists the entries it could\n"
+    "not read on standard error. Its exit status is 0 when every entry was read,\n"
+    "3 when the catalogue was written without the entries it could not read,\n"
+    "1 when nothing was written, 2 for a usage error.\n"
     "\n"
     "In names, comments and texts a backslash, tab, line feed and carriage return\n"
     "are written \\\\, \\t, \\n and \\r.\n"
-    "The commands scan and find come in a later version.\n";
+    "The command find comes in a later version.\n";
 
 const int EXIT_FAILED = 1;
 const int EXIT_USAGE = 2;
+const int EXIT_PARTLY_READ = 3;
 
 int usage() {
   std::fputs(USAGE, stderr);
@@ -66,7 +97,189 @@ int output_status(CatOutput& out) {
   return EXIT_FAILED;
 }
 
+// ------------------------------------------------------------------- scan
+
+volatile sig_atomic_t interrupted = 0;
+
+void on_interrupt(int sig) { interrupted = sig; }
+
+const int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal ignored on entry stays ignored: a scan started in the background
+// by a shell without job control is not one that Ctrl-C should end.
+void catch_interrupts() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_interrupt;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int sig : INTERRUPTS) {
+    struct sigaction was;
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+  }
+}
+
+// Ends the process by the signal that interrupted it.
+int die_by_interrupt() {
+  const int sig = interrupted;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  return 128 + sig;
+}
+
+struct ScanRequest {
+  std::string dir;
+  FXString out;
+  BrandingTexts texts;
+  ScanOptions options;
+  bool quiet = false;
+};
+
+FXString* text_option(const std::string& name, BrandingTexts& texts) {
+  if (name == "--user") return &texts.user;
+  if (name == "--disk") return &texts.disk;
+  if (name == "--comments") return &texts.comments;
+  if (name == "--contact") return &texts.contact;
+  if (name == "--caption") return &texts.branding_caption;
+  if (name == "--status") return &texts.branding_statusline_bootup;
+  if (name == "--welcome") return &texts.branding_welcome_message;
+  return nullptr;
+}
+
+bool parse_scan(char** args, int n, ScanRequest& request) {
+  std::vector<const char*> operands;
+  bool options_end = false;
+  for (int i = 0; i < n; ++i) {
+    const std::string arg = args[i];
+    if (options_end || arg.compare(0, 2, "--") != 0) {
+      operands.push_back(args[i]);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    if (FXString* text = text_option(name, request.texts)) {
+      if (eq != std::string::npos)
+        *text = arg.c_str() + eq + 1;
+      else if (i + 1 < n)
+        *text = args[++i];
+      else
+        return false;
+    } else if (eq != std::string::npos) {
+      return false;
+    } else if (name == "--no-empty-dirs") {
+      request.options.keep_empty_dirs = false;
+    } else if (name == "--cross-mounts") {
+      request.options.cross_mounts = true;
+    } else if (name == "--quiet") {
+      request.quiet = true;
+    } else {
+      return false;
+    }
+  }
+  if (operands.size() != 2) return false;
+  request.dir = operands[0];
+  request.out = operands[1];
+  return !request.dir.empty() && !request.out.empty();
+}
+
+std::string grouped(FXulong value) {
+  FXString text;
+  return CustomFXTreeItem::getSizeString(value, text).text();
+}
+
+// The progress line on a terminal: rewritten in place, never wider than the
+// terminal, control characters of names shown as "?".
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool wanted) : enabled(wanted && isatty(STDERR_FILENO)) {}
+  ~ProgressLine() { clear(); }
+
+  void show(const ScanCounts& counts, const std::string& path) {
+    if (!enabled) return;
+    std::string line = "directories " + grouped(counts.dirs) + ", files " + grouped(counts.files) + ", bytes " +
+                       grouped(counts.bytes) + "  ";
+    const size_t width = terminal_width() - 1;
+    if (line.size() < width) {
+      size_t room = width - line.size();
+      size_t from = path.size() > room ? path.size() - room + 3 : 0;
+      // Not in the middle of a character.
+      while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+      if (from) line += "...";
+      for (size_t i = from; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        line += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+      }
+    }
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fflush(stderr);
+    shown = true;
+  }
+
+  void clear() {
+    if (!shown) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown = false;
+  }
+
+ private:
+  static size_t terminal_width() {
+    struct winsize ws;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 20) return ws.ws_col;
+    return 80;
+  }
+
+  bool enabled;
+  bool shown = false;
+};
+
+int scan(FXApp& app, char** args, int n) {
+  ScanRequest request;
+  if (!parse_scan(args, n, request)) return usage();
+  catch_interrupts();
+  ProgressLine line(!request.quiet);
+  CatScanOutcome outcome = cat_scan(
+      &app, request.dir, request.out, request.texts, request.options,
+      [&line](const ScanCounts& counts, const std::string& path) { line.show(counts, path); },
+      [] { return interrupted != 0; });
+  line.clear();
+  if (interrupted) return die_by_interrupt();
+  const ScanResult& result = outcome.scan;
+  if (!outcome.written)
+    return failure(result.started ? request.out.text() : request.dir.c_str(), outcome.error);
+
+  std::string text;
+  for (const ScanProblem& p : result.problems) {
+    text = "vantis-cat: ";
+    cat_escape_append(text, p.path.c_str());
+    text += ": ";
+    text += p.reason();
+    text += '\n';
+    std::fputs(text.c_str(), stderr);
+  }
+  if (!request.quiet) {
+    text.clear();
+    cat_escape_append(text, request.dir.c_str());
+    text += ": directories " + grouped(result.counts.dirs) + ", files " + grouped(result.counts.files) +
+            ", bytes " + grouped(result.counts.bytes);
+    if (!result.problems.empty()) text += "; not read " + grouped(result.problems.size());
+    if (result.clamped_times) text += "; times clamped " + grouped(result.clamped_times);
+    CatOutput out(STDOUT_FILENO);
+    out.write(text);
+    out.put('\n');
+    if (output_status(out) != 0) return EXIT_FAILED;
+  }
+  return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
+}
+
+// ------------------------------------------------------------ the others
+
 int run(FXApp& app, const char* command, char** files, int nfiles) {
+  if (std::strcmp(command, "scan") == 0) return scan(app, files, nfiles);
   bool list = std::strcmp(command, "list") == 0;
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;

@@ -41,13 +41,15 @@ struct Dialogs {
   std::string dialog_file;       // and the file it proposed, empty for none
   std::vector<std::string> boxes;     // texts of the message boxes, in order
   std::vector<std::string> captions;  // and their captions
+  int replace_questions = 0;          // unsaved changes: replace them? (answered yes)
   bool progress_seen = false;
 };
 
 // Answers every modal dialog of the command that is about to run: the file
 // dialog with the chosen name (or cancel), the question about replacing a
-// file as d.replace says, every other message box with its first button.
-// Progress windows are left to close by themselves.
+// file as d.replace says, the question before unsaved changes are replaced
+// with yes, each other message box with its first button. Progress windows
+// are left to close by themselves.
 TimerHandle answer_dialogs(Dialogs& d) {
   return when(
       [&d] {
@@ -64,6 +66,9 @@ TimerHandle answer_dialogs(Dialogs& d) {
             fd->setFilename(d.file_to_choose.c_str());
             fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
           }
+        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(202)) {
+          ++d.replace_questions;
+          answer_modal(FXMessageBox::ID_CLICKED_YES);
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           d.boxes.push_back(message_box_text(w).text());
           d.captions.push_back(static_cast<FXTopWindow*>(w)->getTitle().text());
@@ -153,6 +158,7 @@ TEST_F(CatalogueCommands, CancelledLoadChangesNothing) {
   dirty = true;
   Dialogs d;
   load("", d);
+  EXPECT_EQ(d.replace_questions, 1);
   EXPECT_TRUE(d.file_dialog_seen);
   EXPECT_FALSE(d.progress_seen);
   EXPECT_TRUE(d.boxes.empty());
@@ -298,7 +304,7 @@ TEST_F(CatalogueCommands, SavingOverAnotherFileAsksFirst) {
   FXString question;
   question.format(getstring(127), target.c_str());
   question.append("\n");
-  question.append(getstring(210));
+  question.append(getstring(203));
   struct Case {
     bool replace;
     bool written;

@@ -14,15 +14,20 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo201Only) {
+TEST(StringTable, HoldsEntriesZeroTo205Only) {
   Internationalization* t = Internationalization::instance();
-  for (int id = 0; id <= 201; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(202), nullptr);
+  for (int id = 0; id <= 205; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(206), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "
                "būdu paleisti interneto naršyklę ir apsilankyti šiuo adresu:\n\n%s");
+  // The question before a catalogue with unsaved changes is replaced, worded
+  // as the one before quitting.
+  EXPECT_STREQ(t->getstring(202),
+               "Dėmesio, failų sąrašas nebuvo įrašytas arba failas pasikeitė nuo paskutinio įrašymo\n\nAr tikrai "
+               "norite atsisakyti pakeitimų ir pakeisti failų sąrašą?");
 }
 
 TEST(StringTable, EscapesAndDistinctEntriesWithEqualTexts) {

@@ -79,9 +79,7 @@ std::string gzip_bytes(const std::string& bytes) {
 // is not the label rule's adds "[label]".
 std::string dump(CustomFXTreeList& tree) {
   std::string out;
-  int depth = 0;
-  CustomFXTreeItem* item = tree.getFirstItem();
-  while (item) {
+  for_each_item(tree, [&out](CustomFXTreeItem* item, int depth) {
     if (!out.empty()) out += ";";
     out += std::string(static_cast<size_t>(depth), '>');
     void* d = item->getData();
@@ -99,17 +97,7 @@ std::string dump(CustomFXTreeList& tree) {
                std::to_string(f->utc_ctime);
     }
     if (item->getText() != record_label(d)) out += std::string("[") + item->getText().text() + "]";
-    if (item->getFirst()) {
-      item = item->getFirst();
-      ++depth;
-      continue;
-    }
-    while (item && !item->getNext()) {
-      item = item->getParent();
-      --depth;
-    }
-    if (item) item = item->getNext();
-  }
+  });
   return out;
 }
 

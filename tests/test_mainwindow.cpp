@@ -38,14 +38,13 @@ class MainWindowTest : public MainWindowFixture {
 TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   Internationalization* t = Internationalization::instance();
   std::vector<MenuEntry> actions = menu_entries(window->menu_actions);
-  ASSERT_EQ(actions.size(), 4u);
-  EXPECT_EQ(actions[0].text, t->getstring(16));
-  EXPECT_EQ(actions[0].id, static_cast<FXSelector>(MainWindow::ID_MENU_LOAD_REPORT));
-  EXPECT_EQ(actions[1].text, t->getstring(17));
-  EXPECT_EQ(actions[1].id, static_cast<FXSelector>(MainWindow::ID_MENU_SAVE_REPORT));
-  EXPECT_EQ(actions[2].text, "-");
-  EXPECT_EQ(actions[3].text, t->getstring(19));
-  EXPECT_EQ(actions[3].id, static_cast<FXSelector>(MainWindow::ID_MENU_QUIT));
+  EXPECT_EQ(actions, (std::vector<MenuEntry>{
+                         {t->getstring(15), MainWindow::ID_MENU_NEW},
+                         {t->getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
+                         {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
+                         {"-", 0},
+                         {t->getstring(19), MainWindow::ID_MENU_QUIT},
+                     }));
 
   std::vector<MenuEntry> branding = menu_entries(window->menu_branding);
   EXPECT_EQ(branding, (std::vector<MenuEntry>{{t->getstring(27), MainWindow::ID_MENU_EDIT_WELCOME_MSG},

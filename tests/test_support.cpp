@@ -86,6 +86,24 @@ std::vector<MenuEntry> menu_entries(FXWindow* pane) {
   return out;
 }
 
+void for_each_item(CustomFXTreeList& list, const std::function<void(CustomFXTreeItem*, int)>& visit) {
+  int depth = 0;
+  CustomFXTreeItem* item = list.getFirstItem();
+  while (item) {
+    visit(item, depth);
+    if (item->getFirst()) {
+      item = item->getFirst();
+      ++depth;
+      continue;
+    }
+    while (item && !item->getNext()) {
+      item = item->getParent();
+      --depth;
+    }
+    if (item) item = item->getNext();
+  }
+}
+
 CustomFXTreeItem* add_dir(CustomFXTreeList& list, CustomFXTreeItem* parent, const char* name, FXulong size,
                           const char* comment) {
   vn_dir* d = list.get_store().make<vn_dir>();

@@ -55,6 +55,10 @@ struct MenuEntry {
 // The commands and separators of a menu pane, in order.
 std::vector<MenuEntry> menu_entries(FXWindow* pane);
 
+// Calls visit(item, depth) for every item of list in document order, depth 0
+// at the top level; follows the items' links, so any depth will do.
+void for_each_item(CustomFXTreeList& list, const std::function<void(CustomFXTreeItem*, int)>& visit);
+
 // Appends a directory or a file entry below parent (nullptr: at the top) of
 // list, its record in the list's store, with the label and icons the loader
 // gives it.

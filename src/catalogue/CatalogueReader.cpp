@@ -9,7 +9,6 @@
 #include "catalogue/CatalogueFormat.h"
 #include "catalogue/catalogue_values.h"
 #include "debug.h"
-#include "widgets/CustomFXTreeList.h"
 
 namespace cf = catalogue_format;
 
@@ -43,10 +42,20 @@ class ActiveParse {
   ActiveParse& operator=(const ActiveParse&) = delete;
 };
 
-const FXString NO_LABEL;
+CatalogueBuilder::Options file_entries() {
+  CatalogueBuilder::Options o;
+  o.encoded_texts = true;
+  return o;
+}
+
+// A comment attribute that is missing (the marker, in any letter case) is no comment.
+size_t comment_length(const char* value) {
+  return ascii_iequals(value, cf::MISSING_ATTRIBUTE) ? 0 : std::strlen(value);
+}
 }  // namespace
 
-CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts) : target(target), texts(texts) {}
+CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts)
+    : builder(target, file_entries()), texts(texts) {}
 
 CatalogueReader::~CatalogueReader() {}
 
@@ -218,38 +227,27 @@ void CatalogueReader::append_text(FXString& text, mxml_node_t* node, mxml_sax_ev
 void CatalogueReader::sax_vantis_data_cb(mxml_node_t* node, mxml_sax_event_t event) {
   if (!is_tag_event(event)) return;
   if (is_element(node, cf::EL_DIR)) {
-    if (event == MXML_SAX_ELEMENT_OPEN) {
+    // A surplus end tag at the top level is ignored by the builder.
+    if (event == MXML_SAX_ELEMENT_OPEN)
       open_dir(node);
-    } else if (cur_item) {
-      cur_item = cur_item->getParent();
-    }
-    // A surplus end tag at the top level is ignored.
+    else
+      builder.close_dir();
   } else if (event == MXML_SAX_ELEMENT_OPEN && is_element(node, cf::EL_FILE)) {
     open_file(node);
   }
 }
 
-vn_text CatalogueReader::name_text(const char* value) { return target.get_store().text(value); }
-
-vn_text CatalogueReader::comment_text(const char* value) {
-  return ascii_iequals(value, cf::MISSING_ATTRIBUTE) ? vn_text() : target.get_store().text(value);
-}
-
-void CatalogueReader::append(CustomFXTreeItem* item) { target.appendItem(cur_item, item, FALSE); }
-
 void CatalogueReader::open_dir(mxml_node_t* node) {
   static const char* const NAMES[] = {cf::AT_DIR_NAME, cf::AT_DIR_COMMENT, cf::AT_DIR_SIZE};
   const char* v[3];
   locate_attrs(node, NAMES, v, 3);
-  CatalogueStore& store = target.get_store();
-  vn_dir* rec = store.make<vn_dir>();
-  rec->name = name_text(v[0]);
-  rec->comment = comment_text(v[1]);
-  rec->size = parse_hex_u64(v[2]);
-  // The label is set once, from the clear name, by the decoding pass.
-  CustomFXTreeItem* item = new (store) CustomFXTreeItem(NO_LABEL, dir_icon, dir_icon, rec);
-  append(item);
-  cur_item = item;
+  DirEntry dir;
+  dir.name = v[0];
+  dir.name_len = std::strlen(v[0]);
+  dir.comment = v[1];
+  dir.comment_len = comment_length(v[1]);
+  dir.size = parse_hex_u64(v[2]);
+  builder.open_dir(dir);
 }
 
 void CatalogueReader::open_file(mxml_node_t* node) {
@@ -257,16 +255,16 @@ void CatalogueReader::open_file(mxml_node_t* node) {
                                       cf::AT_FILE_ATIME, cf::AT_FILE_MTIME,   cf::AT_FILE_CTIME};
   const char* v[7];
   locate_attrs(node, NAMES, v, 7);
-  CatalogueStore& store = target.get_store();
-  vn_file* rec = store.make<vn_file>();
-  rec->name = name_text(v[0]);
-  rec->comment = comment_text(v[1]);
-  rec->checked = ascii_iequals(v[2], cf::CHECKED_VALUE);
-  rec->size = parse_hex_u64(v[3]);
-  DBG_LOG("file str %s", log_escape(rec->name.text()).c_str());
-  rec->utc_atime = parse_hex_time(v[4]);
-  rec->utc_mtime = parse_hex_time(v[5]);
-  rec->utc_ctime = parse_hex_time(v[6]);
-  FXIcon* icon = rec->checked ? check_icon : file_icon;
-  append(new (store) CustomFXTreeItem(NO_LABEL, icon, icon, rec));
+  FileEntry file;
+  file.name = v[0];
+  file.name_len = std::strlen(v[0]);
+  file.comment = v[1];
+  file.comment_len = comment_length(v[1]);
+  file.checked = ascii_iequals(v[2], cf::CHECKED_VALUE);
+  file.size = parse_hex_u64(v[3]);
+  DBG_LOG("file str %s", log_escape(v[0]).c_str());
+  file.atime = parse_hex_time(v[4]);
+  file.mtime = parse_hex_time(v[5]);
+  file.ctime = parse_hex_time(v[6]);
+  builder.add_file(file);
 }

@@ -5,15 +5,14 @@
 #include <mxml.h>
 
 #include "branding.h"
-#include "vantis.h"
-#include "widgets/CustomFXTreeItem.h"
+#include "catalogue/CatalogueBuilder.h"
 
 class CustomFXTreeList;
 
 // Reads one catalogue document with Mini-XML in SAX style into a tree and
-// a set of branding texts: entries become items with records in the tree's
-// store, every name and text still in its Base64 form, and items stay
-// unlabelled until the decoding pass gives each its clear name.
+// a set of branding texts: the entries go to a CatalogueBuilder, every name
+// and text still in its Base64 form, and items stay unlabelled until the
+// decoding pass gives each its clear name.
 //
 // The sections of the document are tracked by on/off flags, one per element
 // name, not by depth: the end tag of an element of the same name nested
@@ -60,12 +59,9 @@ class CatalogueReader {
 
   void open_dir(mxml_node_t* node);
   void open_file(mxml_node_t* node);
-  vn_text name_text(const char* value);
-  vn_text comment_text(const char* value);
-  void append(CustomFXTreeItem* item);
   void give_up(const char* why);
 
-  CustomFXTreeList& target;
+  CatalogueBuilder builder;
   BrandingTexts& texts;
 
   bool vantis_opened = false;
@@ -79,8 +75,6 @@ class CatalogueReader {
   bool caption_opened = false;
   bool statusline_bootup_opened = false;
   bool welcome_message_opened = false;
-  // The parent of new entries; null = the top level.
-  CustomFXTreeItem* cur_item = nullptr;
 
   // The reader's own account of the document.
   bool error_seen = false;

@@ -99,7 +99,7 @@ CatalogueSave::CatalogueSave() {}
 
 CatalogueSave::~CatalogueSave() { discard(); }
 
-bool CatalogueSave::open(const FXString& path) {
+bool CatalogueSave::open(const FXString& path, Stream stream) {
   discard();
   std::string given = path.text();
   if (given.empty() || base_of(given).empty()) {
@@ -140,6 +140,10 @@ bool CatalogueSave::open(const FXString& path) {
   }
   temp_path = temp.c_str();
   target_path = target.c_str();
+  if (stream == Stream::raw) {
+    DBG_LOG("writing %s through %s", log_escape(target.c_str()).c_str(), log_escape(temp.c_str()).c_str());
+    return true;
+  }
   // zlib closes the descriptor it is given; ours stays open for the flush
   // and the mode.
   int gz_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -164,17 +168,19 @@ void CatalogueSave::add_jobs(ThreadQueue& q, CustomFXTreeList* tree, const Brand
 }
 
 bool CatalogueSave::finish(bool jobs_succeeded) {
-  if (!gz) return false;
+  if (fd < 0) return false;
   bool ok = jobs_succeeded;
-  // zlib may take later writes after a failed one; the first error decides.
-  int gz_error = Z_OK;
-  gzerror(gz, &gz_error);
-  if (gz_error != Z_OK) ok = false;
-  int closed = gzclose(gz);
-  gz = nullptr;
-  if (closed != Z_OK) {
-    DBG_LOG("gzclose failed (%d)", closed);
-    ok = false;
+  if (gz) {
+    // zlib may take later writes after a failed one; the first error decides.
+    int gz_error = Z_OK;
+    gzerror(gz, &gz_error);
+    if (gz_error != Z_OK) ok = false;
+    int closed = gzclose(gz);
+    gz = nullptr;
+    if (closed != Z_OK) {
+      DBG_LOG("gzclose failed (%d)", closed);
+      ok = false;
+    }
   }
   if (ok && replaces_file) {
     // Only a privileged process may give a file away; the mode is applied

@@ -17,22 +17,27 @@ class ThreadQueue;
 // run on the sequencer, and finish() comes after they have ended.
 class CatalogueSave {
  public:
+  // How the caller writes the temporary file: through the gzip stream the
+  // save jobs take, or as bytes it has compressed itself.
+  enum class Stream { gzip, raw };
+
   CatalogueSave();
   // Removes the temporary file unless finish() renamed it into place.
   ~CatalogueSave();
 
-  // Opens a temporary file in the target's directory for writing with gzip
-  // level 9; false when that fails (nothing is created then). A symbolic link
+  // Opens a temporary file in the target's directory for writing, with gzip
+  // level 9 or raw; false when that fails (nothing is created then). A symbolic link
   // at path is followed: the file it leads to is the one replaced. An existing
   // target must be a regular file that may be written. path is used as given:
   // adding the catalogue extension is the caller's business.
-  bool open(const FXString& path);
+  bool open(const FXString& path, Stream stream = Stream::gzip);
 
   // Adds the three save jobs, writing tree and texts into the temporary file,
   // to q. The jobs borrow the stream and the tree; the sequencer deletes them.
   void add_jobs(ThreadQueue& q, CustomFXTreeList* tree, const BrandingTexts& texts);
 
-  // Call after the queue has run. When every job succeeded, the stream
+  // Call after the queue has run (or the raw writes are done). When every
+  // job (every write) succeeded, the stream
   // closes without error, the data reaches the disk, the file takes the mode
   // (and, where allowed, the owner) of the file it replaces, or the default
   // mode from the umask for a new one, and it is renamed over the target:
@@ -44,6 +49,8 @@ class CatalogueSave {
   const FXString& target() const { return target_path; }
   // The file being written; empty when there is none.
   const FXString& temporary() const { return temp_path; }
+  // Its descriptor when opened raw, for the caller's writes; -1 otherwise.
+  int raw_fd() const { return gz ? -1 : fd; }
 
  private:
   CatalogueSave(const CatalogueSave&) = delete;

@@ -5,6 +5,7 @@
 #include "base64/cencode.h"
 #include "catalogue/CatalogueFormat.h"
 #include "unix.h"
+#include "widgets/CustomFXTreeItem.h"
 
 namespace fmt = catalogue_format;
 
@@ -97,3 +98,61 @@ void append_file_tag(std::string& out, const vn_file& file) {
   if (!file.comment.empty()) append_text_attribute(out, fmt::AT_FILE_COMMENT, file.comment);
   out += "/>";
 }
+
+void append_subtree_tags(std::string& out, const CustomFXTreeItem* item, size_t spill_at,
+                         const std::function<void(std::string&)>& spill) {
+  const CustomFXTreeItem* top = item;
+  for (;;) {
+    bool enter = false;
+    if (const vn_dir* dir = as_dir(item->getData())) {
+      append_dir_start_tag(out, *dir);
+      enter = item->getFirst() != nullptr;
+      if (!enter) append_dir_end_tag(out);
+    } else if (const vn_file* file = as_file(item->getData())) {
+      append_file_tag(out, *file);
+    }
+    if (out.size() >= spill_at) spill(out);
+    if (enter) {
+      item = item->getFirst();
+      continue;
+    }
+    while (item != top && !item->getNext()) {
+      item = item->getParent();
+      append_dir_end_tag(out);
+    }
+    if (item == top) return;
+    item = item->getNext();
+  }
+}
+
+namespace {
+std::string start_tag(const char* name) { return std::string("<") + name + ">"; }
+std::string end_tag(const char* name) { return std::string("</") + name + ">"; }
+std::string encoded(const FXString& text) {
+  std::string out;
+  append_encoded_text(out, text.text(), static_cast<size_t>(text.length()));
+  return out;
+}
+}  // namespace
+
+void document_head_pieces(const BrandingTexts& texts, std::string (&pieces)[DOCUMENT_HEAD_PIECES]) {
+  pieces[0] = std::string(fmt::XML_DECLARATION) + start_tag(fmt::EL_ROOT);
+  pieces[1] = start_tag(fmt::EL_MY);
+  pieces[2] = start_tag(fmt::EL_USER);
+  pieces[3] = encoded(texts.user);
+  pieces[4] = end_tag(fmt::EL_USER) + start_tag(fmt::EL_DISK);
+  pieces[5] = encoded(texts.disk);
+  pieces[6] = end_tag(fmt::EL_DISK) + start_tag(fmt::EL_COMMENTS);
+  pieces[7] = encoded(texts.comments);
+  pieces[8] = end_tag(fmt::EL_COMMENTS) + start_tag(fmt::EL_CONTACT);
+  pieces[9] = encoded(texts.contact);
+  pieces[10] = end_tag(fmt::EL_CONTACT) + end_tag(fmt::EL_MY) + start_tag(fmt::EL_BRANDING) + start_tag(fmt::EL_CAPTION);
+  pieces[11] = encoded(texts.branding_caption);
+  pieces[12] = end_tag(fmt::EL_CAPTION) + start_tag(fmt::EL_STATUSLINE);
+  pieces[13] = encoded(texts.branding_statusline_bootup);
+  pieces[14] = end_tag(fmt::EL_STATUSLINE) + start_tag(fmt::EL_WELCOME);
+  pieces[15] = encoded(texts.branding_welcome_message);
+  pieces[16] = end_tag(fmt::EL_WELCOME) + end_tag(fmt::EL_BRANDING) + start_tag(fmt::EL_DATA);
+}
+
+std::string document_tail() { return end_tag(fmt::EL_DATA) + end_tag(fmt::EL_ROOT); }

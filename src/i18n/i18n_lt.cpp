@@ -204,8 +204,9 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {199, "Pradinis puslapis"},
       {200, "Paspaudus mygtuką OK bus paleista numatytoji interneto naršyklė ir atviros bendrovės pagrindiniame puslapyje."},
       {201, "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu būdu paleisti interneto naršyklę ir apsilankyti šiuo adresu:\n\n%s"},
-      {210, "Ar norite jį perrašyti?"},
-      {211, "Įveskite lango pavadinimą:"},
-      {212, "Įveskite būsenos eilutės tekstą:"},
+      {202, "Dėmesio, failų sąrašas nebuvo įrašytas arba failas pasikeitė nuo paskutinio įrašymo\n\nAr tikrai norite atsisakyti pakeitimų ir pakeisti failų sąrašą?"},
+      {203, "Ar norite jį perrašyti?"},
+      {204, "Įveskite lango pavadinimą:"},
+      {205, "Įveskite būsenos eilutės tekstą:"},
   };
 }

@@ -1,6 +1,6 @@
 #include "tree_callbacks/DecodeBase64TreeFunction.h"
 
-
+#include "catalogue/CatalogueBuilder.h"
 #include "catalogue/catalogue_values.h"
 #include "debug.h"
 #include "vantis.h"
@@ -18,16 +18,9 @@ bool DecodeBase64TreeFunction::process_leaf(CustomFXTreeItem& item) {
 }
 
 void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
-  vn_text* name = nullptr;
-  vn_text* comment = nullptr;
-  if (vn_file* f = as_file(item.getData())) {
-    name = &f->name;
-    comment = &f->comment;
-  } else if (vn_dir* d = as_dir(item.getData())) {
-    name = &d->name;
-    comment = &d->comment;
-  }
-  if (!name) {
+  vn_text* name;
+  vn_text* comment;
+  if (!record_texts(item.getData(), name, comment)) {
     // Not one of the parser's entries: only its label can hold Base64.
     FXString decoded = name_decode(item.getText());
     DBG_LOG("cur_name -> decoded: %s -> %s", log_escape(item.getText().text()).c_str(),
@@ -41,10 +34,5 @@ void DecodeBase64TreeFunction::decode(CustomFXTreeItem& item) {
   decode_in_place(*name);
   decode_in_place(*comment);
   DBG_LOG("cur_name -> decoded: %s -> %s", encoded.c_str(), log_escape(name->text()).c_str());
-  if (comment->empty()) {
-    item.lend_label(*name);
-  } else {
-    item.set_label(name->text(), static_cast<FXint>(name->length()));
-    item.append_label(" *");
-  }
+  CatalogueBuilder::label(item);
 }

@@ -49,8 +49,8 @@ vantis_pid=$!
 main=$(timeout 120 xdotool search --sync --onlyvisible --name '^Failo nar' | head -n1) || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/MAIN_/')"
 
-# The four menu titles are the text groups of the menu bar; Pagalba is the last.
-find_titles() { shot main && "${pixels[@]}" titles "$out/main.png" "$MAIN_X" "$MAIN_Y" "$MAIN_WIDTH" 22 4 \
+# The five menu titles are the text groups of the menu bar; Pagalba is the last.
+find_titles() { shot main && "${pixels[@]}" titles "$out/main.png" "$MAIN_X" "$MAIN_Y" "$MAIN_WIDTH" 22 5 \
   >"$out/titles.txt"; }
 wait_for 30 find_titles || fail "menu titles not found"
 read -r help_x help_y < <(tail -n1 "$out/titles.txt")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vantis-cat from the outside: list, info and copy on the sample and on small
 # hand-written catalogues, exit codes and messages, a reader that closes the
-# output early, and a catalogue nested 100,000 levels deep.
+# output early, and a catalogue nested 100,000 levels deep; scan of a tree
+# with every kind of entry, its options, exit codes, progress and interrupts.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
 set -euo pipefail
 cat_bin=$(dirname "$1")/vantis-cat
@@ -178,11 +179,13 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 # --- Usage errors: status 2, the usage on stderr, nothing on stdout.
-for args in "" "list" "info" "copy $sample" "list $sample extra" "copy $sample a b" "scan /tmp" "find x" "--help"; do
+for args in "" "list" "info" "copy $sample" "list $sample extra" "copy $sample a b" "scan /tmp" "find x" "--help" \
+  "scan" "scan /tmp a b" "scan /tmp a --bogus" "scan /tmp a --user" "scan /tmp a --quiet=1"; do
   # shellcheck disable=SC2086
   expect 2 $args
   stderr_has "usage: vantis-cat list FILE"
-  stderr_has "scan and find come in a later version"
+  stderr_has "vantis-cat scan DIR OUT [options]"
+  stderr_has "find comes in a later version"
   [ ! -s "$work/out" ] || fail "usage error '$args' printed to stdout"
 done
 
@@ -226,5 +229,133 @@ deepest=$(printf 'x/%.0s' $(seq 3000))f
 [ "$(wc -l <"$work/out")" = 3002 ] || fail "the 3000-deep catalogue lists $(wc -l <"$work/out") lines"
 [ "$(tail -n 2 "$work/out")" = "f${T}0${T}0${T}0${T}0${T}0${T}${deepest}${T}"$'\n'"d${T}0${T}0${T}${T}${T}${T}after${T}" ] ||
   fail "wrong paths at the bottom of the 3000-deep catalogue"
+
+# --- scan: a tree with every kind of entry.
+tree=$work/tree
+mkdir -p "$tree/a/b" "$tree/empty" "$tree/only/empty2"
+printf 12345 >"$tree/a/b/five"
+: >"$tree/zero"
+touch -d '2011-02-07 09:05:03 UTC' "$tree/zero"
+ln -s a "$tree/link"
+ln -s nowhere "$tree/dangling"
+mkfifo "$tree/fifo"
+printf xy >"$tree/bad"$'\377'"name"
+printf n >"$tree/new"$'\n'"line"
+printf t >"$tree/tab"$'\t'"here"
+printf b >"$tree/back\\slash"
+printf ąčę >"$tree/Lietuvių ąčę"
+expect 0 scan "$tree" "$work/tree.vantis" --user Jonas --disk="Diskas 1" --comments "Kopija" --contact x@y.lt \
+  --caption "Antraštė" --status "Būsena" --welcome "Sveiki!"
+expect_lines out "$tree: directories 6, files 10, bytes 24"
+[ ! -s "$work/err" ] || fail "scan wrote to stderr without a terminal: $(cat "$work/err")"
+expect 0 info "$work/tree.vantis"
+expect_lines out "user${T}Jonas" "disk${T}Diskas 1" "comments${T}Kopija" "contact${T}x@y.lt" "caption${T}Antraštė" \
+  "statusline-bootup${T}Būsena" "welcome-msg${T}Sveiki!" "dirs${T}6" "files${T}10" "bytes${T}24"
+expect 0 list "$work/tree.vantis"
+cut -f 1,3,7 "$work/out" >"$work/columns"
+expect_lines columns \
+  "d${T}24${T}tree" "d${T}5${T}tree/a" "d${T}5${T}tree/a/b" "f${T}5${T}tree/a/b/five" "d${T}0${T}tree/empty" \
+  "d${T}0${T}tree/only" "d${T}0${T}tree/only/empty2" "f${T}6${T}tree/Lietuvių ąčę" "f${T}1${T}tree/back\\\\slash" \
+  "f${T}2${T}tree/bad"$'\377'"name" "f${T}7${T}tree/dangling" "f${T}0${T}tree/fifo" "f${T}1${T}tree/link" \
+  "f${T}1${T}tree/new\\nline" "f${T}1${T}tree/tab\\there" "f${T}0${T}tree/zero"
+zero_ctime=$(stat -c %W "$tree/zero")
+[ "$zero_ctime" != 0 ] && [ "$zero_ctime" != "-" ] || zero_ctime=$(stat -c %Z "$tree/zero")
+grep -qxF "f${T}0${T}0${T}1297069503${T}${zero_ctime}${T}1297069503${T}tree/zero${T}" "$work/out" ||
+  fail "the times of zero: $(grep 'tree/zero' "$work/out")"
+
+# Written as the viewer saves it, and save, load, save gives the same bytes.
+expect 0 copy "$work/tree.vantis" "$work/tree-copy1.vantis"
+cmp -s <(gzip -dc "$work/tree.vantis") <(gzip -dc "$work/tree-copy1.vantis") || fail "scan and save write different documents"
+expect 0 copy "$work/tree-copy1.vantis" "$work/tree-copy2.vantis"
+cmp -s "$work/tree-copy1.vantis" "$work/tree-copy2.vantis" || fail "save, load, save changed bytes"
+gzip -t "$work/tree.vantis" || fail "the scanned catalogue is not sound gzip"
+
+expect 0 scan "$tree" "$work/tree-dense.vantis" --no-empty-dirs --quiet
+[ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "scan --quiet printed something"
+expect 0 info "$work/tree-dense.vantis"
+[ "$(tail -n 3 "$work/out")" = "dirs${T}3"$'\n'"files${T}10"$'\n'"bytes${T}24" ] || fail "--no-empty-dirs: $(cat "$work/out")"
+
+# Entries that cannot be read: the catalogue is written without them, status 3.
+locked=$work/shared
+mkdir -p "$locked/tree/locked" "$locked/tree/open"
+printf 1 >"$locked/tree/locked/secret"
+printf 12 >"$locked/tree/open/plain"
+chmod 000 "$locked/tree/locked"
+chmod 777 "$locked"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  # Permissions stop nobody who is root.
+  chmod 711 "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+got=0
+"${as_user[@]}" "$cat_bin" scan "$locked/tree" "$locked/partly.vantis" >"$work/out" 2>"$work/err" || got=$?
+[ "$got" = 3 ] || fail "a scan with an unreadable directory exited $got: $(cat "$work/err")"
+expect_lines err "vantis-cat: $locked/tree/locked: Permission denied"
+expect_lines out "$locked/tree: directories 3, files 1, bytes 2; not read 1"
+expect 0 list "$locked/partly.vantis"
+cut -f 1,3,7 "$work/out" >"$work/columns"
+expect_lines columns "d${T}2${T}tree" "d${T}0${T}tree/locked" "d${T}2${T}tree/open" "f${T}2${T}tree/open/plain"
+chmod 700 "$locked/tree/locked"
+
+# Nothing written: status 1 with the reason, and no file left behind.
+mkdir "$work/none"
+expect 1 scan "$work/missing" "$work/none/out.vantis"
+expect_lines err "vantis-cat: $work/missing: No such file or directory"
+expect 1 scan "$tree/zero" "$work/none/out.vantis"
+expect_lines err "vantis-cat: $tree/zero: Not a directory"
+expect 1 scan "$tree" "$work/none/no/such/dir/out.vantis"
+stderr_has "$msg55"
+expect 1 scan "$tree" "$work/none"
+stderr_has "$msg55"
+[ -z "$(ls -A "$work/none")" ] || fail "a scan that wrote nothing left files: $(ls -A "$work/none")"
+
+# Interrupted: no output and no temporary file; the status of the signal.
+# A shell without job control starts background commands with SIGINT
+# ignored, which the scan respects; env gives it back its default.
+for sig in INT TERM; do
+  mkdir "$work/stopped"
+  env --default-signal=INT "$cat_bin" scan /usr "$work/stopped/usr.vantis" --quiet >/dev/null 2>&1 &
+  pid=$!
+  # Its temporary file shows that it is scanning, its handlers in place.
+  for _ in $(seq 1 300); do
+    [ -n "$(ls -A "$work/stopped")" ] && break
+    sleep 0.02
+  done
+  kill -0 "$pid" 2>/dev/null && [ -n "$(ls -A "$work/stopped")" ] || fail "the scan of /usr was not running to be interrupted"
+  kill -"$sig" "$pid"
+  got=0
+  wait "$pid" || got=$?
+  [ "$got" = $((128 + $(kill -l "$sig"))) ] || fail "a scan stopped by SIG$sig exited $got"
+  [ -z "$(ls -A "$work/stopped")" ] || fail "an interrupted scan left: $(ls -A "$work/stopped")"
+  rmdir "$work/stopped"
+done
+# Started with SIGINT ignored, it keeps it ignored (and still ends cleanly
+# on SIGTERM).
+mkdir "$work/ignored"
+env --ignore-signal=INT "$cat_bin" scan /usr "$work/ignored/usr.vantis" --quiet >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  [ -n "$(ls -A "$work/ignored")" ] && break
+  sleep 0.02
+done
+kill -INT "$pid"
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "a scan started with SIGINT ignored was stopped by SIGINT"
+kill -TERM "$pid"
+got=0
+wait "$pid" || got=$?
+[ "$got" = $((128 + $(kill -l TERM))) ] && [ -z "$(ls -A "$work/ignored")" ] ||
+  fail "a scan with SIGINT ignored, stopped by SIGTERM, exited $got and left: $(ls -A "$work/ignored")"
+
+# On a terminal: a progress line on stderr, at most ten times a second.
+start=$(date +%s%N)
+script -qefc "'$cat_bin' scan /usr '$work/usr.vantis'" /dev/null >"$work/tty" </dev/null ||
+  fail "scan on a terminal failed: $(tail -c 300 "$work/tty")"
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+updates=$(tr -cd '\r' <"$work/tty" | wc -c)
+grep -q "directories [0-9,]*, files [0-9,]*, bytes [0-9,]*  /usr" "$work/tty" || fail "no progress line on a terminal"
+grep -q "/usr: directories [0-9,]*, files [0-9,]*, bytes [0-9,]*.$" "$work/tty" || fail "no summary on a terminal"
+[ "$updates" -le $((elapsed_ms / 100 + 3)) ] || fail "$updates progress updates in $elapsed_ms ms"
 
 echo "vantis-cat: all checks passed"

@@ -1,0 +1,82 @@
+#ifndef VANTIS_CREATE_TREE_WINDOW_H
+#define VANTIS_CREATE_TREE_WINDOW_H
+
+#include <fx.h>
+
+#include <memory>
+
+#include "scan/DirectoryScanner.h"
+
+class CatalogueScan;
+class ScanFileSystem;
+
+// The dialog that makes a new catalogue from a folder: the folder (typed or
+// chosen), whether empty directories are kept, and, while the scan runs on
+// its worker thread, live counts of directories and files, a pause that
+// really stops the walk, and a way to abandon it. execute() returns non-zero
+// once a scan has run to its end; the finished scan, not yet in place, is
+// then scan(). Abandoning, closing or a scan that cannot begin change nothing
+// outside the dialog. The dialog reads the scan's counts on a timer; only the
+// GUI thread touches its widgets.
+class CreateTreeWindow : public FXDialogBox {
+  FXDECLARE(CreateTreeWindow)
+
+ protected:
+  CreateTreeWindow() {}
+
+ public:
+  FXTextField* folder_field = nullptr;
+  FXButton* choose_button = nullptr;
+  FXCheckButton* empty_dirs_check = nullptr;
+  FXLabel* dirs_value = nullptr;
+  FXLabel* files_value = nullptr;
+  FXButton* start_button = nullptr;
+  FXButton* pause_button = nullptr;
+  FXButton* abandon_button = nullptr;
+  FXButton* close_button = nullptr;
+
+  enum {
+    ID_CHOOSE = FXDialogBox::ID_LAST,
+    ID_START,
+    ID_PAUSE,
+    ID_ABANDON,
+    ID_CLOSE_DIALOG,
+    ID_TICK,
+    ID_LAST
+  };
+
+  // How often the counts are refreshed while a scan runs.
+  static const FXuint TICK_MS = 100;
+
+  // Scans through fs, or the real file system when it is null.
+  explicit CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs = nullptr);
+  virtual ~CreateTreeWindow();
+
+  // The scan that ran to its end; null before.
+  CatalogueScan* scan() const { return finished_scan.get(); }
+  bool scanning() const { return running != nullptr; }
+  // What the running scan has met so far; zeros when none runs.
+  ScanCounts running_counts() const;
+
+  // Choosing and starting
+  long on_choose(FXObject*, FXSelector, void*);
+  long on_start(FXObject*, FXSelector, void*);
+  // While scanning
+  long on_pause(FXObject*, FXSelector, void*);
+  long on_abandon(FXObject*, FXSelector, void*);
+  long on_tick(FXObject*, FXSelector, void*);
+  // Leaving: a scan still running is abandoned first
+  long on_close_dialog(FXObject*, FXSelector, void*);
+  long on_cancel(FXObject*, FXSelector, void*);
+
+ private:
+  void show_counts();
+  void set_scanning(bool on);
+  void abandon();
+
+  ScanFileSystem* fs = nullptr;
+  std::unique_ptr<CatalogueScan> running;
+  std::unique_ptr<CatalogueScan> finished_scan;
+};
+
+#endif

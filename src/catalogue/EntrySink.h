@@ -1,0 +1,49 @@
+#ifndef VANTIS_ENTRY_SINK_H
+#define VANTIS_ENTRY_SINK_H
+
+// What a producer of catalogue entries (the file reader, the directory
+// scanner) hands on: directories opened and closed around their contents,
+// and files, in document order.
+
+#include <fx.h>
+
+#include <cstddef>
+
+struct DirEntry {
+  // Name and comment bytes, not necessarily zero-terminated; a comment of
+  // length 0 means none.
+  const char* name = "";
+  size_t name_len = 0;
+  const char* comment = "";
+  size_t comment_len = 0;
+  // The size as the producer knows it; a sink that totals the files below
+  // the directory ignores it.
+  FXulong size = 0;
+};
+
+struct FileEntry {
+  const char* name = "";
+  size_t name_len = 0;
+  const char* comment = "";
+  size_t comment_len = 0;
+  FXulong size = 0;
+  FXint atime = 0;
+  FXint mtime = 0;
+  FXint ctime = 0;
+  bool checked = false;
+};
+
+class EntrySink {
+ public:
+  virtual ~EntrySink() {}
+  // The entries that follow, up to the matching close_dir(), are the
+  // directory's contents.
+  virtual void open_dir(const DirEntry& dir) = 0;
+  // Ends the directory opened last. True when it stays in the catalogue;
+  // false when the sink left it out, or when no directory was open (the
+  // call is then ignored).
+  virtual bool close_dir() = 0;
+  virtual void add_file(const FileEntry& file) = 0;
+};
+
+#endif

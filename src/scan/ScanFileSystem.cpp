@@ -1,0 +1,3 @@
+#include "scan/ScanFileSystem.h"
+
+ScanFileSystem::~ScanFileSystem() {}
