@@ -3,8 +3,9 @@
 // tree, so what it prints and writes is what the viewer shows and saves.
 //
 // Exit status: 0 on success; 1 when a file cannot be opened, is not a
-// readable catalogue or cannot be written, with the viewer's message for it
-// on standard error; 2 for a usage error, with the usage on standard error.
+// readable catalogue or cannot be written, or find's pattern is not valid,
+// with the viewer's message for it on standard error; 2 for a usage error,
+// with the usage on standard error.
 //
 // A reader that closes standard output early (vantis-cat list FILE | head -1)
 // has had all it wanted: the output stops at the first refused write and the
@@ -22,9 +23,11 @@
 
 #include "branding.h"
 #include "cat/CatOutput.h"
+#include "cat/cat_find.h"
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "debug.h"
+#include "i18n/i18n.h"
 #include "shared_icons.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -34,6 +37,7 @@ const char USAGE[] =
     "usage: vantis-cat list FILE\n"
     "       vantis-cat info FILE\n"
     "       vantis-cat copy IN OUT\n"
+    "       vantis-cat find FILE PATTERN [--regex]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -41,10 +45,14 @@ const char USAGE[] =
     "        and bytes\n"
     "  copy  load IN and save it to OUT exactly as the viewer saves; OUT is replaced\n"
     "        only when the whole save succeeds\n"
+    "  find  the list lines of the files whose name matches PATTERN: a file-name\n"
+    "        mask (* any run of characters, ? one character; other characters keep\n"
+    "        their regular-expression meaning), or with --regex a regular expression\n"
+    "        searched anywhere in the name; case-sensitive. \"--\" ends the options\n"
     "\n"
     "In names, comments and texts a backslash, tab, line feed and carriage return\n"
     "are written \\\\, \\t, \\n and \\r.\n"
-    "The commands scan and find come in a later version.\n";
+    "The command scan comes in a later version.\n";
 
 const int EXIT_FAILED = 1;
 const int EXIT_USAGE = 2;
@@ -70,14 +78,29 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   bool list = std::strcmp(command, "list") == 0;
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;
-  if (!((list || info) && nfiles == 1) && !(copy && nfiles == 2)) return usage();
+  bool find = std::strcmp(command, "find") == 0;
+  CatFindQuery query;
+  const char* file = nullptr;
+  if (find) {
+    // The pattern is checked before a large catalogue is loaded for nothing.
+    const char* pattern = nullptr;
+    switch (cat_find_parse(nfiles, files, file, pattern, query)) {
+      case CatFindParse::OK: break;
+      case CatFindParse::USAGE: return usage();
+      case CatFindParse::BAD_PATTERN: return failure(pattern, getstring(101));
+    }
+  } else if (((list || info) && nfiles == 1) || (copy && nfiles == 2)) {
+    file = files[0];
+  } else {
+    return usage();
+  }
 
   // A window that is never created holds the tree, as in the viewer's load.
   std::unique_ptr<FXMainWindow> holder(new FXMainWindow(&app, "vantis-cat"));
   CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
   BrandingTexts texts;
   FXString error;
-  if (!cat_load(&app, files[0], *tree, texts, error)) return failure(files[0], error);
+  if (!cat_load(&app, file, *tree, texts, error)) return failure(file, error);
 
   if (copy) {
     if (!cat_save(files[1], *tree, texts, error)) return failure(files[1], error);
@@ -86,6 +109,8 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   CatOutput out(STDOUT_FILENO);
   if (list)
     cat_write_listing(*tree, out);
+  else if (find)
+    cat_write_found(*tree, query, out);
   else
     cat_write_info(*tree, texts, out);
   return output_status(out);
