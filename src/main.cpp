@@ -47,6 +47,18 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, MainWindow::ID_FILELIST, MainWindow::on_filelist_right_up),
+    FXMAPFUNC(SEL_SELECTED, MainWindow::ID_FILELIST, MainWindow::on_file_list_selected),
+    FXMAPFUNC(SEL_DOUBLECLICKED, MainWindow::ID_FILELIST, MainWindow::on_file_list_doubleclick),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SHOW_COMMENT, MainWindow::on_menu_show_comment),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SHOW_COMMENT_FILELIST, MainWindow::on_file_list_show_comment),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_CTIME, MainWindow::on_file_list_sort_ctime),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_ATIME, MainWindow::on_file_list_sort_atime),
     FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
     FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
@@ -131,11 +143,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   main_split->setSplit(0, 250);
 
   file_list_visible = false;
-  file_list_sort_name_dir_asc = true;
-  file_list_sort_size_dir_asc = true;
-  file_list_sort_atime_dir_asc = true;
-  file_list_sort_ctime_dir_asc = true;
-  file_list_sort_mtime_dir_asc = true;
+  clear_sort_states();
   buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
 
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
@@ -145,6 +153,10 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
+
+  // Name ascending is in place from the start, so the first press of the
+  // name button sorts descending.
+  on_file_list_sort_name(this, FXSEL(SEL_COMMAND, ID_SORT_BUTTON_NAME), NULL);
 
   // The picture is decoded here; data that does not decode leaves it empty.
   splash_image = new FXPNGIcon(app, icon_splash);
