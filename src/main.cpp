@@ -16,6 +16,7 @@
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
+#include "widgets/ThemeFont.h"
 
 const ColorTheme theme = {
     FXRGB(239, 239, 239),  // base
@@ -202,7 +203,7 @@ void MainWindow::apply_theme() {
   std::strncpy(desc.face, "Helvetica", sizeof desc.face - 1);
   desc.face[sizeof desc.face - 1] = '\0';
   previous_normal_font = app->getNormalFont();
-  font = new FXFont(app, desc);
+  font = new ThemeFont(app, desc);
   app->setNormalFont(font);
 }
 
