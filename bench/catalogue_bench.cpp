@@ -6,8 +6,11 @@
 //   load  in-process parse, decoding and directory marks, against gzip -dc
 //   save  in-process save jobs to a new file, against gzip -9 of the same XML
 //   peak memory per entry of a vantis-cat info child, above an empty catalogue
-// Each time is the best of --runs runs. Options: --entries N, --runs R,
-// --keep (leave the generated files in place).
+//   vantis-cat info with the programs' allocator and with glibc's, and
+//   vantis-cat find against list, whole processes side by side
+// Each in-process time is the best of --runs runs; the side-by-side figures
+// are medians over --rounds rounds. Options: --entries N, --runs R,
+// --rounds P, --keep (leave the generated files in place).
 
 #include <fx.h>
 
@@ -351,6 +354,7 @@ struct ChildRun {
   bool ok;
   double seconds;
   long max_rss_kb;
+  double cpu_seconds;  // user and system time
 };
 
 // Runs argv with standard input from in (or inherited) and standard output
@@ -371,8 +375,10 @@ ChildRun run_child(const std::vector<const char*>& argv, const char* in) {
   }
   int status = 0;
   struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {false, 0, 0};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds_since(t0), usage.ru_maxrss};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {false, 0, 0, 0};
+  double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds_since(t0), usage.ru_maxrss, cpu};
 }
 
 // Peak resident memory of argv, measured by a fresh copy of this program
@@ -381,7 +387,7 @@ ChildRun run_child(const std::vector<const char*>& argv, const char* in) {
 // and this process holds a loaded catalogue.
 ChildRun measure_peak_rss(const std::vector<const char*>& argv) {
   int fds[2];
-  if (pipe(fds) != 0) return {false, 0, 0};
+  if (pipe(fds) != 0) return {false, 0, 0, 0};
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -398,9 +404,9 @@ ChildRun measure_peak_rss(const std::vector<const char*>& argv) {
   ssize_t n = pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
   close(fds[0]);
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || n <= 0) return {false, 0, 0};
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || n <= 0) return {false, 0, 0, 0};
   double seconds = seconds_since(t0);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, std::atol(text)};
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, std::atol(text), 0};
 }
 
 double best_child_time(const std::vector<const char*>& argv, const char* in, int runs) {
@@ -435,6 +441,46 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Commands run side by side: each round runs every command once, in turn, so
+// a busy machine slows them alike; ratios are taken within a round and the
+// median over the rounds is reported.
+struct Contender {
+  const char* label;
+  std::vector<const char*> argv;
+  std::vector<ChildRun> runs;
+};
+
+void run_rounds(std::vector<Contender>& contenders, int rounds) {
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : contenders) {
+      ChildRun run = run_child(c.argv, nullptr);
+      if (!run.ok) {
+        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
+        std::exit(1);
+      }
+      c.runs.push_back(run);
+    }
+  }
+}
+
+// Median ratios of a to b, wall clock and processor time.
+void print_ratio(const Contender& a, const Contender& b, const char* target) {
+  std::vector<double> wall, cpu, a_wall;
+  for (size_t i = 0; i < a.runs.size(); ++i) {
+    wall.push_back(a.runs[i].seconds / b.runs[i].seconds);
+    cpu.push_back(a.runs[i].cpu_seconds / b.runs[i].cpu_seconds);
+    a_wall.push_back(a.runs[i].seconds);
+  }
+  std::printf("  %-34s %5.2f s   / %-26s ratio %.2f wall, %.2f cpu%s%s\n", a.label, median(a_wall), b.label,
+              median(wall), median(cpu), target ? "   " : "", target ? target : "");
+}
+
 // The helper mode of measure_peak_rss: runs the command given after
 // --peak-rss and prints its peak resident memory in kB; fails with it.
 int peak_rss_main(char** command) {
@@ -456,16 +502,19 @@ int main(int argc, char** argv) {
 
   size_t entries = 1000000;
   int runs = 3;
+  int rounds = 7;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--entries") && i + 1 < argc) {
       entries = std::strtoul(argv[++i], nullptr, 10);
     } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--keep")) {
       keep = true;
     } else {
-      std::fprintf(stderr, "usage: catalogue_bench [--entries N] [--runs R] [--keep]\n");
+      std::fprintf(stderr, "usage: catalogue_bench [--entries N] [--runs R] [--rounds P] [--keep]\n");
       return 2;
     }
   }
@@ -555,6 +604,30 @@ int main(int argc, char** argv) {
   std::printf("first load of the process %.2f s (ratio %.2f); vantis-cat info, whole process: %.2f s\n", first_load,
               first_load / gunzip, full.seconds);
   std::printf("saved document identical to the generated one: %s\n", round_trip ? "yes" : "NO");
+
+  // The command-line tool as a whole, allocators and find against list.
+  std::vector<Contender> tools = {
+      {"gzip -dc", {"gzip", "-dc", file.c_str(), nullptr}, {}},
+      {"vantis-cat info (" VANTIS_CAT_ALLOCATOR ")", {VANTIS_CAT_PATH, "info", file.c_str(), nullptr}, {}},
+      {"vantis-cat info (glibc malloc)", {VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr}, {}},
+      {"vantis-cat list", {VANTIS_CAT_PATH, "list", file.c_str(), nullptr}, {}},
+      {"vantis-cat find '*.jpg'", {VANTIS_CAT_PATH, "find", file.c_str(), "*.jpg", nullptr}, {}},
+      {"vantis-cat find --regex 'ka.*ri'", {VANTIS_CAT_PATH, "find", file.c_str(), "--regex", "ka.*ri", nullptr}, {}},
+  };
+  std::printf("\nvantis-cat, whole process, median of %d interleaved rounds\n", rounds);
+  std::fflush(stdout);
+  run_rounds(tools, rounds);
+  print_ratio(tools[1], tools[0], nullptr);
+  print_ratio(tools[2], tools[0], nullptr);
+  print_ratio(tools[1], tools[2], nullptr);
+  print_ratio(tools[4], tools[3], "(target <= 1.2)");
+  print_ratio(tools[5], tools[3], "(target <= 1.2)");
+  ChildRun glibc_full = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr});
+  ChildRun glibc_base = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", empty.c_str(), nullptr});
+  if (glibc_full.ok && glibc_base.ok)
+    std::printf("  memory with glibc malloc: %.1f bytes per entry (peak RSS %ld kB)\n",
+                (glibc_full.max_rss_kb - glibc_base.max_rss_kb) * 1024.0 / static_cast<double>(entries),
+                glibc_full.max_rss_kb);
 
   if (!keep) {
     for (const std::string& f : {xml, file, empty_xml, empty, saved}) unlink(f.c_str());

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev
-        fonts-dejavu-core fonts-urw-base35)
+        libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang

@@ -16,6 +16,7 @@
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
+#include "widgets/FileList.h"
 #include "widgets/ThemeFont.h"
 
 const ColorTheme theme = {
@@ -129,8 +130,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
                                 button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
   sort_btn_atime = new FXButton(buttons_over_file_list, getstring(36), arrow_down, this, ID_SORT_BUTTON_ATIME,
                                 button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
-  file_list = new FXIconList(buttons_with_file_list, this, ID_FILELIST,
-                             ICONLIST_DETAILED | ICONLIST_EXTENDEDSELECT | LAYOUT_FILL);
+  file_list = new FileList(buttons_with_file_list, this, ID_FILELIST,
+                           ICONLIST_DETAILED | ICONLIST_EXTENDEDSELECT | LAYOUT_FILL);
   file_list->appendHeader(getstring(37), NULL, 200);
   file_list->appendHeader(getstring(38), NULL, 100);
   file_list->appendHeader(getstring(39), NULL, 140);

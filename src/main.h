@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "async/MCyclicBarrier.h"
+#include "widgets/FileList.h"
 
 class BrandingPanel;
 class CustomFXTreeItem;
@@ -56,7 +57,7 @@ class MainWindow : public FXMainWindow {
   FXMenuPane* menu_tree = nullptr;
   FXMenuPane* menu_help = nullptr;
   FXSplitter* main_split = nullptr;
-  FXIconList* file_list = nullptr;
+  FileList* file_list = nullptr;
   FXHorizontalFrame* label_below_filelist_horiz_frame = nullptr;
   FXLabel* lab_elem_count = nullptr;
   FXLabel* lab_elem_size = nullptr;

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "GUIAux.h"
 #include "catalogue/marking.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "main.h"
+#include "unix.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
+#include "widgets/FileList.h"
 
 namespace {
 
@@ -38,17 +43,23 @@ FXIconItem* directory_row(CustomFXTreeItem* child, vn_dir* dir, FXIcon* folder) 
   return new FXIconItem(directory_row_text(child, dir), NULL, folder, dir);
 }
 
-FXIconItem* file_row(vn_file* file) {
-  FXString text(file->name.text());
-  text.append('\t');
-  text.append(size_text(file->size));
-  text.append('\t');
-  text.append(str_mtime(*file));
-  text.append('\t');
-  text.append(str_ctime(*file));
-  text.append('\t');
-  text.append(str_atime(*file));
-  return new FXIconItem(text, NULL, file_mark_icon(file->checked), file);
+// A file row's text, "name\tsize\tmtime\tctime\tatime", is built in one
+// buffer: a directory of 100,000 files is listed in one go.
+FXIconItem* file_row(vn_file* file, std::string& text) {
+  char size_and_dates[32 + 3 * (DATE_TEXT_LENGTH + 1)];
+  FXString size = size_text(file->size);
+  char* p = size_and_dates;
+  *p++ = '\t';
+  std::memcpy(p, size.text(), static_cast<size_t>(size.length()));
+  p += size.length();
+  for (FXint t : {file->utc_mtime, file->utc_ctime, file->utc_atime}) {
+    *p++ = '\t';
+    p += format_date_chars(p, t);
+  }
+  text.assign(file->name.text());
+  text.append(size_and_dates, static_cast<size_t>(p - size_and_dates));
+  return new FXIconItem(FXString(text.data(), static_cast<FXint>(text.size())), NULL, file_mark_icon(file->checked),
+                        file);
 }
 
 }  // namespace
@@ -92,17 +103,20 @@ void MainWindow::fill_filelist_items(CustomFXTreeItem* item) {
   listed_children.clear();
   listed_children_indexed = false;
   list_link.reset();
+  std::vector<FXIconItem*> rows;
   if (CustomFXTreeItem* parent = item->getParent()) {
     list_link.reset(new vn_link(parent));
     list_link->cur_item = item->getData();
     DBG_LOG("vn_link %p, tree_item %p", static_cast<void*>(list_link.get()), static_cast<void*>(item));
-    file_list->appendItem(new FXIconItem("..", NULL, NULL, list_link.get()), FALSE);
+    rows.push_back(new FXIconItem("..", NULL, NULL, list_link.get()));
   }
   for (CustomFXTreeItem* child = item->getFirst(); child; child = child->getNext())
-    if (vn_dir* dir = as_dir(child->getData())) file_list->appendItem(directory_row(child, dir, folder_icon), FALSE);
+    if (vn_dir* dir = as_dir(child->getData())) rows.push_back(directory_row(child, dir, folder_icon));
+  std::string row_text;
   for (CustomFXTreeItem* child = item->getFirst(); child; child = child->getNext())
-    if (vn_file* file = as_file(child->getData())) file_list->appendItem(file_row(file), FALSE);
-  file_list->sortItems();
+    if (vn_file* file = as_file(child->getData())) rows.push_back(file_row(file, row_text));
+  file_list->append_rows(rows);
+  file_list->sort_rows();
 
   FXulong total = GUIAux::filelist_count_size_of_all_elements(file_list);
   char text[1024];

@@ -71,6 +71,13 @@ TEST(NameMatching, IsCaseSensitiveByteWiseAndSearchesAnywhere) {
       {"\\.dll$", PatternType::REGEX, "x.dll.bak", false},
       {"ž", PatternType::REGEX, "Oi žydėk", true},
       {"Очи|Ямщик", PatternType::REGEX, "06 - Ямщик.mp3", true},
+      // "." stops at a line feed, so a match can begin after one; and an
+      // alternative after a leading ".*" can match anywhere.
+      {"*b", PatternType::MASK, "a\nb", true},
+      {".*^b", PatternType::REGEX, "a\nb", true},
+      {".*x|y", PatternType::REGEX, "ay", true},
+      {"*.jpg", PatternType::MASK, "a\nb.jpg", true},
+      {"*.jpg", PatternType::MASK, "a.jpg\nb", true},  // "$" is the end of a line
   };
   for (const Case& c : cases) {
     NameMatcher matcher;

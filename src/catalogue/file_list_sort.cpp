@@ -1,5 +1,7 @@
 #include "catalogue/file_list_sort.h"
 
+#include <cstdint>
+
 #include "vantis.h"
 
 namespace {
@@ -18,6 +20,18 @@ FXint file_time(const vn_file& f, SortTime which) {
   }
   return 0;
 }
+
+// The first eight bytes of text as a big-endian number, zeros after its end:
+// two texts compare byte-wise as their prefixes do wherever those differ.
+FXulong prefix_number(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  FXulong key = 0;
+  int i = 0;
+  for (; i < 8 && p[i]; ++i) key = (key << 8) | p[i];
+  return key << (8 * (8 - i));
+}
+
+FXulong directed(FXulong key, bool ascending) { return ascending ? key : ~key; }
 
 }  // namespace
 
@@ -65,6 +79,38 @@ FXint time_sort_func(const FXIconItem* a, const FXIconItem* b, bool ascending, S
   return 0;
 }
 
+FileListKey name_sort_key(const FXIconItem* row, bool ascending) {
+  FileListKey key;
+  void* data = row->getData();
+  if (const vn_file* f = as_file(data))
+    key.text = f->name.text();
+  else if (as_dir(data))
+    key.text = row->getText().text();
+  else
+    return key;
+  key.number = directed(prefix_number(key.text), ascending);
+  key.text_descending = !ascending;
+  return key;
+}
+
+FileListKey size_sort_key(const FXIconItem* row, bool ascending) {
+  FileListKey key;
+  void* data = row->getData();
+  if (const vn_file* f = as_file(data))
+    key.number = directed(f->size, ascending);
+  else if (const vn_dir* d = as_dir(data))
+    key.number = directed(d->size, ascending);
+  return key;
+}
+
+FileListKey time_sort_key(const FXIconItem* row, bool ascending, SortTime which) {
+  FileListKey key;
+  // Signed seconds shifted into unsigned order.
+  if (const vn_file* f = as_file(row->getData()))
+    key.number = directed(static_cast<FXulong>(static_cast<FXlong>(file_time(*f, which)) - INT32_MIN), ascending);
+  return key;
+}
+
 FXint name_sort_func_asc(const FXIconItem* a, const FXIconItem* b) { return name_sort_func(a, b, true); }
 FXint name_sort_func_desc(const FXIconItem* a, const FXIconItem* b) { return name_sort_func(a, b, false); }
 FXint size_sort_func_asc(const FXIconItem* a, const FXIconItem* b) { return size_sort_func(a, b, true); }
@@ -75,3 +121,14 @@ FXint ctime_sort_func_asc(const FXIconItem* a, const FXIconItem* b) { return tim
 FXint ctime_sort_func_desc(const FXIconItem* a, const FXIconItem* b) { return time_sort_func(a, b, false, SORT_CTIME); }
 FXint atime_sort_func_asc(const FXIconItem* a, const FXIconItem* b) { return time_sort_func(a, b, true, SORT_ATIME); }
 FXint atime_sort_func_desc(const FXIconItem* a, const FXIconItem* b) { return time_sort_func(a, b, false, SORT_ATIME); }
+
+FileListKey name_sort_key_asc(const FXIconItem* row) { return name_sort_key(row, true); }
+FileListKey name_sort_key_desc(const FXIconItem* row) { return name_sort_key(row, false); }
+FileListKey size_sort_key_asc(const FXIconItem* row) { return size_sort_key(row, true); }
+FileListKey size_sort_key_desc(const FXIconItem* row) { return size_sort_key(row, false); }
+FileListKey mtime_sort_key_asc(const FXIconItem* row) { return time_sort_key(row, true, SORT_MTIME); }
+FileListKey mtime_sort_key_desc(const FXIconItem* row) { return time_sort_key(row, false, SORT_MTIME); }
+FileListKey ctime_sort_key_asc(const FXIconItem* row) { return time_sort_key(row, true, SORT_CTIME); }
+FileListKey ctime_sort_key_desc(const FXIconItem* row) { return time_sort_key(row, false, SORT_CTIME); }
+FileListKey atime_sort_key_asc(const FXIconItem* row) { return time_sort_key(row, true, SORT_ATIME); }
+FileListKey atime_sort_key_desc(const FXIconItem* row) { return time_sort_key(row, false, SORT_ATIME); }

@@ -13,6 +13,8 @@
 
 #include <fx.h>
 
+#include "widgets/FileList.h"
+
 // Names compare byte by byte as unsigned values, the terminating zero
 // included: case-sensitive, and letters with diacritics (UTF-8) after all
 // ASCII ones. The result is the difference of the first differing bytes.
@@ -34,6 +36,15 @@ enum SortTime {
 // here and keep their tree order.
 FXint time_sort_func(const FXIconItem* a, const FXIconItem* b, bool ascending, SortTime which);
 
+// Sort keys (see FileList): for two rows of one kind, keys that differ
+// order them as the matching function does. A sort of 100,000 rows then
+// compares keys in memory it reads in a row instead of following every row
+// to its record and name. Names: their first eight bytes read as one
+// big-endian number, then the whole name.
+FileListKey name_sort_key(const FXIconItem* row, bool ascending);
+FileListKey size_sort_key(const FXIconItem* row, bool ascending);
+FileListKey time_sort_key(const FXIconItem* row, bool ascending, SortTime which);
+
 FXint name_sort_func_asc(const FXIconItem* a, const FXIconItem* b);
 FXint name_sort_func_desc(const FXIconItem* a, const FXIconItem* b);
 FXint size_sort_func_asc(const FXIconItem* a, const FXIconItem* b);
@@ -44,5 +55,16 @@ FXint ctime_sort_func_asc(const FXIconItem* a, const FXIconItem* b);
 FXint ctime_sort_func_desc(const FXIconItem* a, const FXIconItem* b);
 FXint atime_sort_func_asc(const FXIconItem* a, const FXIconItem* b);
 FXint atime_sort_func_desc(const FXIconItem* a, const FXIconItem* b);
+
+FileListKey name_sort_key_asc(const FXIconItem* row);
+FileListKey name_sort_key_desc(const FXIconItem* row);
+FileListKey size_sort_key_asc(const FXIconItem* row);
+FileListKey size_sort_key_desc(const FXIconItem* row);
+FileListKey mtime_sort_key_asc(const FXIconItem* row);
+FileListKey mtime_sort_key_desc(const FXIconItem* row);
+FileListKey ctime_sort_key_asc(const FXIconItem* row);
+FileListKey ctime_sort_key_desc(const FXIconItem* row);
+FileListKey atime_sort_key_asc(const FXIconItem* row);
+FileListKey atime_sort_key_desc(const FXIconItem* row);
 
 #endif

@@ -43,6 +43,10 @@ class NameMatcher {
   FXRex rex;
   FXString text;
   bool ok = false;
+  // The expression begins with ".*" and has no alternative ("|"): where it
+  // matches at all, it matches from the first byte of a name without a line
+  // feed, so only that start needs trying.
+  bool any_prefix = false;
 };
 
 #endif
