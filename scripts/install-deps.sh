@@ -8,7 +8,7 @@ common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev li
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang
-                libclang-rt-14-dev python3) ;;
+                libclang-rt-14-dev python3 tesseract-ocr tesseract-ocr-lit xclip) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

@@ -3,6 +3,7 @@
 #include "i18n/i18n.h"
 
 FXDEFMAP(CommentWindow) CommentWindowMap[] = {
+    FXMAPFUNC(SEL_MAP, 0, CommentWindow::on_show),
     FXMAPFUNC(SEL_COMMAND, CommentWindow::ID_BTN_OK, CommentWindow::on_btn_ok),
     FXMAPFUNC(SEL_COMMAND, CommentWindow::ID_BTN_CANCEL, CommentWindow::on_btn_cancel),
 };
@@ -24,6 +25,11 @@ CommentWindow::CommentWindow(FXWindow* owner, const FXString& comment)
 }
 
 CommentWindow::~CommentWindow() {}
+
+long CommentWindow::on_show(FXObject*, FXSelector, void*) {
+  text->setFocus();
+  return 1;
+}
 
 long CommentWindow::on_btn_ok(FXObject*, FXSelector, void*) {
   handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), NULL);

@@ -3,9 +3,10 @@
 
 #include <fx.h>
 
-// Edits one entry's comment in a multi-line editor. Built on its caller's
-// stack and run with execute(), which returns non-zero for O&K; the text is
-// then get_comment(), exactly as typed.
+// Edits one entry's comment in a multi-line editor, which has the keyboard
+// as soon as the dialog is shown. Built on its caller's stack and run with
+// execute(), which returns non-zero for O&K; the text is then get_comment(),
+// exactly as typed.
 class CommentWindow : public FXDialogBox {
   FXDECLARE(CommentWindow)
 
@@ -29,6 +30,7 @@ class CommentWindow : public FXDialogBox {
 
   FXString get_comment() const { return text->getText(); }
 
+  long on_show(FXObject*, FXSelector, void*);
   long on_btn_ok(FXObject*, FXSelector, void*);
   long on_btn_cancel(FXObject*, FXSelector, void*);
 };
