@@ -13,8 +13,6 @@
 
 #include <fx.h>
 
-#include "widgets/FileList.h"
-
 // Names compare byte by byte as unsigned values, the terminating zero
 // included: case-sensitive, and letters with diacritics (UTF-8) after all
 // ASCII ones. The result is the difference of the first differing bytes.
@@ -35,6 +33,16 @@ enum SortTime {
 // Two files: the chosen time (signed seconds). Directories have no times
 // here and keep their tree order.
 FXint time_sort_func(const FXIconItem* a, const FXIconItem* b, bool ascending, SortTime which);
+
+// A row's sort key: a number, and optionally a text, that order two rows of
+// one kind as the matching comparison function does wherever they differ.
+struct FileListKey {
+  FXulong number = 0;
+  // Compared byte-wise when the numbers tie; null for none.
+  const char* text = nullptr;
+  bool text_descending = false;
+};
+typedef FileListKey (*FileListSortKey)(const FXIconItem* row);
 
 // Sort keys (see FileList): for two rows of one kind, keys that differ
 // order them as the matching function does. A sort of 100,000 rows then

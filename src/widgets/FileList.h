@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "catalogue/file_list_sort.h"
+
 // The main window's file list: the toolkit's icon list, made fast for a
 // directory of 100,000 files. Rows are appended in one step instead of one
 // growth of the row array per row, and a sort puts each run of rows of one
@@ -15,19 +17,10 @@
 // compares each row once per gap and moves none, so the order it leaves is
 // exactly its own. Rows with equal keys keep the order they had.
 //
-// A sort key may be installed beside the sort function: per row a number,
-// and optionally a text, that order two rows of one kind as the function
-// does wherever they differ. The merge sort then compares keys held side by
-// side in memory, follows a text only when the numbers tie, and asks the
-// function only about rows whose keys are equal.
-struct FileListKey {
-  FXulong number = 0;
-  // Compared byte-wise when the numbers tie; null for none.
-  const char* text = nullptr;
-  bool text_descending = false;
-};
-typedef FileListKey (*FileListSortKey)(const FXIconItem* row);
-
+// A sort key (FileListSortKey) may be installed beside the sort function:
+// the merge sort then compares keys held side by side in memory, follows a
+// key's text only when the numbers tie, and asks the function only about
+// rows whose keys are equal.
 class FileList : public FXIconList {
   FXDECLARE(FileList)
 
