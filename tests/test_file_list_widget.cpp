@@ -108,7 +108,9 @@ TEST(FileListWidget, SortGivesTheToolkitsOrderForEveryFunction) {
       ours.set_sort_key(with_key ? k.key : nullptr);
       ours.sort_rows();
       EXPECT_EQ(order(ours), order(toolkit)) << k.what << (with_key ? " with key" : "");
-      if (with_key) EXPECT_EQ(out_of_order, 0) << k.what;
+      if (with_key) {
+        EXPECT_EQ(out_of_order, 0) << k.what;
+      }
     }
   }
 }
