@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "GUIAux.h"
@@ -43,23 +42,25 @@ FXIconItem* directory_row(CustomFXTreeItem* child, vn_dir* dir, FXIcon* folder) 
   return new FXIconItem(directory_row_text(child, dir), NULL, folder, dir);
 }
 
-// A file row's text, "name\tsize\tmtime\tctime\tatime", is built in one
-// buffer: a directory of 100,000 files is listed in one go.
-FXIconItem* file_row(vn_file* file, std::string& text) {
-  char size_and_dates[32 + 3 * (DATE_TEXT_LENGTH + 1)];
-  FXString size = size_text(file->size);
-  char* p = size_and_dates;
+// A file row's text, "name\tsize\tmtime\tctime\tatime", is written into
+// its string in one allocation: a directory of 100,000 files is listed in
+// one go.
+FXIconItem* file_row(vn_file* file) {
+  char tail[1 + CustomFXTreeItem::SIZE_TEXT_MAX + 3 * (1 + DATE_TEXT_LENGTH)];
+  char* p = tail;
   *p++ = '\t';
-  std::memcpy(p, size.text(), static_cast<size_t>(size.length()));
-  p += size.length();
+  p += CustomFXTreeItem::size_chars(file->size, p);
   for (FXint t : {file->utc_mtime, file->utc_ctime, file->utc_atime}) {
     *p++ = '\t';
     p += format_date_chars(p, t);
   }
-  text.assign(file->name.text());
-  text.append(size_and_dates, static_cast<size_t>(p - size_and_dates));
-  return new FXIconItem(FXString(text.data(), static_cast<FXint>(text.size())), NULL, file_mark_icon(file->checked),
-                        file);
+  const size_t name_length = file->name.length();
+  const size_t tail_length = static_cast<size_t>(p - tail);
+  FXString text;
+  text.length(static_cast<FXint>(name_length + tail_length));
+  std::memcpy(&text[0], file->name.text(), name_length);
+  std::memcpy(&text[static_cast<FXint>(name_length)], tail, tail_length);
+  return new FXIconItem(text, NULL, file_mark_icon(file->checked), file);
 }
 
 }  // namespace
@@ -112,9 +113,8 @@ void MainWindow::fill_filelist_items(CustomFXTreeItem* item) {
   }
   for (CustomFXTreeItem* child = item->getFirst(); child; child = child->getNext())
     if (vn_dir* dir = as_dir(child->getData())) rows.push_back(directory_row(child, dir, folder_icon));
-  std::string row_text;
   for (CustomFXTreeItem* child = item->getFirst(); child; child = child->getNext())
-    if (vn_file* file = as_file(child->getData())) rows.push_back(file_row(file, row_text));
+    if (vn_file* file = as_file(child->getData())) rows.push_back(file_row(file));
   file_list->append_rows(rows);
   file_list->sort_rows();
 
