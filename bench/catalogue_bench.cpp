@@ -6,8 +6,11 @@
 //   load  in-process parse, decoding and directory marks, against gzip -dc
 //   save  in-process save jobs to a new file, against gzip -9 of the same XML
 //   peak memory per entry of a vantis-cat info child, above an empty catalogue
-// Each time is the best of --runs runs. Options: --entries N, --runs R,
-// --keep (leave the generated files in place).
+//   vantis-cat info with the programs' allocator and with glibc's, and
+//   vantis-cat find against list, whole processes side by side
+// Each in-process time is the best of --runs runs; the side-by-side figures
+// are medians over --rounds rounds. Options: --entries N, --runs R,
+// --rounds P, --keep (leave the generated files in place).
 
 #include <fx.h>
 
@@ -361,6 +364,46 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
   return same;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Commands run side by side: each round runs every command once, in turn, so
+// a busy machine slows them alike; ratios are taken within a round and the
+// median over the rounds is reported.
+struct Contender {
+  const char* label;
+  std::vector<const char*> argv;
+  std::vector<ChildRun> runs;
+};
+
+void run_rounds(std::vector<Contender>& contenders, int rounds) {
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : contenders) {
+      ChildRun run = run_child(c.argv, nullptr);
+      if (!run.ok) {
+        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
+        std::exit(1);
+      }
+      c.runs.push_back(run);
+    }
+  }
+}
+
+// Median ratios of a to b, wall clock and processor time.
+void print_ratio(const Contender& a, const Contender& b, const char* target) {
+  std::vector<double> wall, cpu, a_wall;
+  for (size_t i = 0; i < a.runs.size(); ++i) {
+    wall.push_back(a.runs[i].seconds / b.runs[i].seconds);
+    cpu.push_back(a.runs[i].cpu_seconds / b.runs[i].cpu_seconds);
+    a_wall.push_back(a.runs[i].seconds);
+  }
+  std::printf("  %-34s %5.2f s   / %-26s ratio %.2f wall, %.2f cpu%s%s\n", a.label, median(a_wall), b.label,
+              median(wall), median(cpu), target ? "   " : "", target ? target : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,16 +414,19 @@ int main(int argc, char** argv) {
 
   size_t entries = 1000000;
   int runs = 3;
+  int rounds = 7;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--entries") && i + 1 < argc) {
       entries = std::strtoul(argv[++i], nullptr, 10);
     } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--keep")) {
       keep = true;
     } else {
-      std::fprintf(stderr, "usage: catalogue_bench [--entries N] [--runs R] [--keep]\n");
+      std::fprintf(stderr, "usage: catalogue_bench [--entries N] [--runs R] [--rounds P] [--keep]\n");
       return 2;
     }
   }
@@ -470,6 +516,30 @@ int main(int argc, char** argv) {
   std::printf("first load of the process %.2f s (ratio %.2f); vantis-cat info, whole process: %.2f s\n", first_load,
               first_load / gunzip, full.seconds);
   std::printf("saved document identical to the generated one: %s\n", round_trip ? "yes" : "NO");
+
+  // The command-line tool as a whole, allocators and find against list.
+  std::vector<Contender> tools = {
+      {"gzip -dc", {"gzip", "-dc", file.c_str(), nullptr}, {}},
+      {"vantis-cat info (" VANTIS_CAT_ALLOCATOR ")", {VANTIS_CAT_PATH, "info", file.c_str(), nullptr}, {}},
+      {"vantis-cat info (glibc malloc)", {VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr}, {}},
+      {"vantis-cat list", {VANTIS_CAT_PATH, "list", file.c_str(), nullptr}, {}},
+      {"vantis-cat find '*.jpg'", {VANTIS_CAT_PATH, "find", file.c_str(), "*.jpg", nullptr}, {}},
+      {"vantis-cat find --regex 'ka.*ri'", {VANTIS_CAT_PATH, "find", file.c_str(), "--regex", "ka.*ri", nullptr}, {}},
+  };
+  std::printf("\nvantis-cat, whole process, median of %d interleaved rounds\n", rounds);
+  std::fflush(stdout);
+  run_rounds(tools, rounds);
+  print_ratio(tools[1], tools[0], nullptr);
+  print_ratio(tools[2], tools[0], nullptr);
+  print_ratio(tools[1], tools[2], nullptr);
+  print_ratio(tools[4], tools[3], "(target <= 1.2)");
+  print_ratio(tools[5], tools[3], "(target <= 1.2)");
+  ChildRun glibc_full = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr});
+  ChildRun glibc_base = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", empty.c_str(), nullptr});
+  if (glibc_full.ok && glibc_base.ok)
+    std::printf("  memory with glibc malloc: %.1f bytes per entry (peak RSS %ld kB)\n",
+                (glibc_full.max_rss_kb - glibc_base.max_rss_kb) * 1024.0 / static_cast<double>(entries),
+                glibc_full.max_rss_kb);
 
   if (!keep) {
     for (const std::string& f : {xml, file, empty_xml, empty, saved}) unlink(f.c_str());

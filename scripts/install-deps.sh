@@ -3,12 +3,12 @@
 # Usage: scripts/install-deps.sh run|test|package
 set -euo pipefail
 
-common=(build-essential cmake pkg-config libfox-1.6-dev zlib1g-dev libmxml-dev libpng-dev
-        fonts-dejavu-core fonts-urw-base35)
+common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev
+        libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang
-                libclang-rt-14-dev python3) ;;
+                libclang-rt-14-dev python3 tesseract-ocr tesseract-ocr-lit xclip) ;;
   # Building the Debian package, and the validators of what it installs.
   package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
                    man-db) ;;

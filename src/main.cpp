@@ -17,6 +17,8 @@
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
+#include "widgets/FileList.h"
+#include "widgets/ThemeFont.h"
 
 const ColorTheme theme = {
     FXRGB(239, 239, 239),  // base
@@ -53,6 +55,18 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, MainWindow::ID_FILELIST, MainWindow::on_filelist_right_up),
+    FXMAPFUNC(SEL_SELECTED, MainWindow::ID_FILELIST, MainWindow::on_file_list_selected),
+    FXMAPFUNC(SEL_DOUBLECLICKED, MainWindow::ID_FILELIST, MainWindow::on_file_list_doubleclick),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SHOW_COMMENT, MainWindow::on_menu_show_comment),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SHOW_COMMENT_FILELIST, MainWindow::on_file_list_show_comment),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_CTIME, MainWindow::on_file_list_sort_ctime),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_ATIME, MainWindow::on_file_list_sort_atime),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_HELP_ABOUT, MainWindow::on_menu_help_about),
     FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
@@ -126,8 +140,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
                                 button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
   sort_btn_atime = new FXButton(buttons_over_file_list, getstring(36), arrow_down, this, ID_SORT_BUTTON_ATIME,
                                 button_opts, 0, 0, 0, 0, 2, 2, 2, 2);
-  file_list = new FXIconList(buttons_with_file_list, this, ID_FILELIST,
-                             ICONLIST_DETAILED | ICONLIST_EXTENDEDSELECT | LAYOUT_FILL);
+  file_list = new FileList(buttons_with_file_list, this, ID_FILELIST,
+                           ICONLIST_DETAILED | ICONLIST_EXTENDEDSELECT | LAYOUT_FILL);
   file_list->appendHeader(getstring(37), NULL, 200);
   file_list->appendHeader(getstring(38), NULL, 100);
   file_list->appendHeader(getstring(39), NULL, 140);
@@ -141,11 +155,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   main_split->setSplit(0, 250);
 
   file_list_visible = false;
-  file_list_sort_name_dir_asc = true;
-  file_list_sort_size_dir_asc = true;
-  file_list_sort_atime_dir_asc = true;
-  file_list_sort_ctime_dir_asc = true;
-  file_list_sort_mtime_dir_asc = true;
+  clear_sort_states();
   buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
 
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
@@ -160,6 +170,10 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_branding, getstring(29), NULL, this, ID_MENU_EDIT_STATUSBAR);
   new FXMenuCommand(menu_branding, getstring(30), NULL, this, ID_MENU_EDIT_USER);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
+
+  // Name ascending is in place from the start, so the first press of the
+  // name button sorts descending.
+  on_file_list_sort_name(this, FXSEL(SEL_COMMAND, ID_SORT_BUTTON_NAME), NULL);
 
   // The picture is decoded here; data that does not decode leaves it empty.
   splash_image = new FXPNGIcon(app, icon_splash);
@@ -206,7 +220,7 @@ void MainWindow::apply_theme() {
   std::strncpy(desc.face, "Helvetica", sizeof desc.face - 1);
   desc.face[sizeof desc.face - 1] = '\0';
   previous_normal_font = app->getNormalFont();
-  font = new FXFont(app, desc);
+  font = new ThemeFont(app, desc);
   app->setNormalFont(font);
 }
 

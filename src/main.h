@@ -5,17 +5,23 @@
 #include <FXPNGIcon.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "async/MCyclicBarrier.h"
+#include "widgets/FileList.h"
 
 class BrandingPanel;
 class CustomFXTreeItem;
 class CustomFXTreeList;
 class GraphicsProvider;
 class InitMonitorThread;
+class NameMatcher;
 class ScanFileSystem;
 class SplashWindow;
 class TestingThread;
+struct vn_dir;
+struct vn_file;
 struct vn_link;
 
 // The colours of the application theme.
@@ -53,7 +59,7 @@ class MainWindow : public FXMainWindow {
   FXMenuPane* menu_branding = nullptr;
   FXMenuPane* menu_help = nullptr;
   FXSplitter* main_split = nullptr;
-  FXIconList* file_list = nullptr;
+  FileList* file_list = nullptr;
   FXHorizontalFrame* label_below_filelist_horiz_frame = nullptr;
   FXLabel* lab_elem_count = nullptr;
   FXLabel* lab_elem_size = nullptr;
@@ -146,19 +152,55 @@ class MainWindow : public FXMainWindow {
   // File list (main_filelist.cpp)
   long on_selected(FXObject*, FXSelector, void*);
   long on_file_list_toggle_shown(FXObject*, FXSelector, void*);
+  long on_file_list_selected(FXObject*, FXSelector, void*);
+  long on_file_list_doubleclick(FXObject*, FXSelector, void*);
+  long on_filelist_right_up(FXObject*, FXSelector, void*);
   // Rebuilds the list from the children of item; null empties it.
   void fill_filelist_items(CustomFXTreeItem* item);
   // Refreshes only the file rows' mark icons.
   void update_list_lite();
   // Gives the list's focus to the row of the tree's current item.
   void sync_filelist_to_tree();
+  // Selects in the tree the entry of the list's current row.
+  void sync_tree_to_filelist();
   // Empties the list and its summary labels and lets go of the listed tree
   // item. Call it before the tree's items are deleted (a load replaces them).
   void forget_list();
   // The tree item whose children the list shows; null when it shows nothing.
   CustomFXTreeItem* get_listed_item() const { return listed_item; }
-  // The child of the listed item that carries record, or null.
+  // The child of the listed item that carries record, or null. The list
+  // shows exactly those children, so this is how a row finds its tree item;
+  // an index built on first use makes it cheap for every row of a large
+  // directory.
   CustomFXTreeItem* find_listed_child(const void* record) const;
+  // The first row that carries record, or -1.
+  FXint find_row(const void* record) const;
+  // Rebuilds the text of the row that shows record after its label changed,
+  // in place: the rows keep their order and selection.
+  void refresh_row_text(const void* record);
+
+  // Sorting (main_sort.cpp)
+  long on_file_list_sort_name(FXObject*, FXSelector, void*);
+  long on_file_list_sort_size(FXObject*, FXSelector, void*);
+  long on_file_list_sort_mtime(FXObject*, FXSelector, void*);
+  long on_file_list_sort_ctime(FXObject*, FXSelector, void*);
+  long on_file_list_sort_atime(FXObject*, FXSelector, void*);
+  // Every key's next press sorts ascending.
+  void clear_sort_states();
+  // Each button shows arrow_down while its next press sorts ascending, else arrow_up.
+  void update_sort_icons();
+
+  // Selection by mask (main_select_mask.cpp)
+  long on_file_list_select_mask(FXObject*, FXSelector, void*);
+  // Sets the selected state of every file row whose name matches to select,
+  // without notification; directory rows, the ".." row and rows that do not
+  // match keep theirs.
+  void file_list_select_by_mask(const NameMatcher& matcher, bool select);
+
+  // Comments (main_comments.cpp)
+  long on_menu_show_comment(FXObject*, FXSelector, void*);
+  long on_file_list_show_comment(FXObject*, FXSelector, void*);
+  long on_menu_show_comments(FXObject*, FXSelector, void*);
 
   // Marking (main_marking.cpp)
   long on_list_doubleclick(FXObject*, FXSelector, void*);
@@ -216,6 +258,10 @@ class MainWindow : public FXMainWindow {
   // are replaced by every fill, after the old rows are gone.
   CustomFXTreeItem* listed_item = nullptr;
   std::unique_ptr<vn_link> list_link;
+  // The listed item's children by record, sorted by record address; built
+  // by the first find_listed_child after a fill.
+  mutable std::vector<std::pair<const void*, CustomFXTreeItem*>> listed_children;
+  mutable bool listed_children_indexed = false;
 
   // See get_catalogue_file(); and the folder of the last file chosen in a
   // load or save dialog during this run.
@@ -229,6 +275,17 @@ class MainWindow : public FXMainWindow {
   void branding_edited();
   // After a new catalogue was put in place: banner, tree layout, file list.
   void show_new_catalogue();
+
+  // Sorts by key with its next direction and advances the sort states.
+  void sort_file_list_by(int key);
+  // Edits the comment of record in the comment dialog; item is its tree
+  // item, if any, whose label follows the comment.
+  void edit_comment(void* record, CustomFXTreeItem* item);
+
+  // Double-click on a list row: a file's mark, a directory opened, one level up.
+  void toggle_file_row(FXint row, vn_file* file);
+  void open_directory_row(vn_dir* dir);
+  void go_up(vn_link* link);
 
   void toggle_current_item();
   void mark_inside_current_item(bool flag);

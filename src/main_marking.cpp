@@ -1,7 +1,5 @@
 // Marking from the tree and from the file list, and the tree's context menu.
 
-#include <unordered_map>
-
 #include "catalogue/marking.h"
 #include "debug.h"
 #include "i18n/i18n.h"
@@ -123,12 +121,10 @@ void MainWindow::mark_inside_current_item(bool flag) {
   fill_filelist_items(item);
 }
 
-// Every row of the list is a child of the listed directory, so the rows' tree
-// items are found through one index of that directory's children instead of
-// a search of the whole tree per row.
+// Every row of the list is a child of the listed directory: the rows' tree
+// items are found through that directory's children, not by a search of the
+// whole tree per row.
 void MainWindow::mark_selected_rows(bool flag) {
-  std::unordered_map<const void*, CustomFXTreeItem*> items_by_record;
-  bool indexed = false;
   bool changed = false;
   CustomFXTreeItem* last_found = nullptr;
   FXIcon* icon = file_mark_icon(flag);
@@ -139,18 +135,13 @@ void MainWindow::mark_selected_rows(bool flag) {
     file->checked = flag;
     file_list->getItem(i)->setMiniIcon(icon, FALSE);
     changed = true;
-    if (!indexed && listed_item) {
-      for (CustomFXTreeItem* child = listed_item->getFirst(); child; child = child->getNext())
-        items_by_record.emplace(child->getData(), child);
-      indexed = true;
-    }
-    auto found = items_by_record.find(file);
-    if (found == items_by_record.end()) {
+    CustomFXTreeItem* item = find_listed_child(file);
+    if (!item) {
       DBG_LOG("warning: filelist/tree desync!");
       continue;
     }
-    set_file_mark(found->second, flag);
-    last_found = found->second;
+    set_file_mark(item, flag);
+    last_found = item;
   }
   if (changed) dirty = true;
   if (last_found) update_parent_item(last_found->getParent());

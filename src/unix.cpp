@@ -54,12 +54,41 @@ FXString convert_local_to_utf8(FXString in) { return in; }
 
 void append_local_as_utf8(std::string& out, const char* in, size_t n) { out.append(in, n); }
 
-void format_date(FXString& str, const FXint& t) {
+namespace {
+void put_digits(char* out, int value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+}  // namespace
+
+// A 32-bit time lies between the years 1901 and 2038: the year always has
+// four digits.
+size_t format_date_chars(char* out, FXint t) {
   time_t when = static_cast<time_t>(t);
   struct tm local;
   localtime_r(&when, &local);
-  str.format("%04d-%s-%02d %02d:%02d:%02d", local.tm_year + 1900, months[local.tm_mon], local.tm_mday,
-             local.tm_hour, local.tm_min, local.tm_sec);
+  put_digits(out, local.tm_year + 1900, 4);
+  out[4] = '-';
+  const char* month = months[local.tm_mon];
+  out[5] = month[0];
+  out[6] = month[1];
+  out[7] = month[2];
+  out[8] = '-';
+  put_digits(out + 9, local.tm_mday, 2);
+  out[11] = ' ';
+  put_digits(out + 12, local.tm_hour, 2);
+  out[14] = ':';
+  put_digits(out + 15, local.tm_min, 2);
+  out[17] = ':';
+  put_digits(out + 18, local.tm_sec, 2);
+  return DATE_TEXT_LENGTH;
+}
+
+void format_date(FXString& str, const FXint& t) {
+  char text[DATE_TEXT_LENGTH];
+  str.assign(text, static_cast<FXint>(format_date_chars(text, t)));
 }
 
 long utf8_to_utf16(const char* in, FXnchar* out, size_t cap) {

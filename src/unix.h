@@ -35,6 +35,13 @@ void append_local_as_utf8(std::string& out, const char* in, size_t n);
 // from the months table, e.g. 2011-lut-07 09:05:03.
 void format_date(FXString& str, const FXint& t);
 
+// The same text written to out, which holds at least DATE_TEXT_LENGTH
+// bytes (no terminating zero); returns DATE_TEXT_LENGTH. For callers that
+// format hundreds of thousands of dates (the file list of a large
+// directory) without a heap string and a printf each.
+const size_t DATE_TEXT_LENGTH = 20;
+size_t format_date_chars(char* out, FXint t);
+
 // UTF-8 to UTF-16 into out, at most cap units including the terminating
 // zero. Malformed sequences become U+FFFD. Returns the number of units
 // written without the terminator, or -1 (out holding an empty text) when the

@@ -3,9 +3,10 @@
 // tree, so what it prints and writes is what the viewer shows and saves.
 //
 // Exit status: 0 on success; 1 when a file cannot be opened, is not a
-// readable catalogue or cannot be written, with the viewer's message for it
-// on standard error; 2 for a usage error, with the usage on standard error;
-// 3 when scan wrote its catalogue but could not read some entries.
+// readable catalogue or cannot be written, or find's pattern is not valid,
+// with the viewer's message for it on standard error; 2 for a usage error,
+// with the usage on standard error; 3 when scan wrote its catalogue but could
+// not read some entries.
 //
 // An interrupted scan (SIGINT, SIGTERM, SIGHUP) leaves neither its output nor
 // a temporary file, and ends by the signal it got, as the shell expects.
@@ -30,10 +31,12 @@
 
 #include "branding.h"
 #include "cat/CatOutput.h"
+#include "cat/cat_find.h"
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
 #include "debug.h"
+#include "i18n/i18n.h"
 #include "shared_icons.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -43,6 +46,7 @@ const char USAGE[] =
     "usage: vantis-cat list FILE\n"
     "       vantis-cat info FILE\n"
     "       vantis-cat copy IN OUT\n"
+    "       vantis-cat find FILE PATTERN [--regex]\n"
     "       vantis-cat scan DIR OUT [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
@@ -51,6 +55,10 @@ const char USAGE[] =
     "        and bytes\n"
     "  copy  load IN and save it to OUT exactly as the viewer saves; OUT is replaced\n"
     "        only when the whole save succeeds\n"
+    "  find  the list lines of the files whose name matches PATTERN: a file-name\n"
+    "        mask (* any run of characters, ? one character; other characters keep\n"
+    "        their regular-expression meaning), or with --regex a regular expression\n"
+    "        searched anywhere in the name; case-sensitive. \"--\" ends the options\n"
     "  scan  catalogue the directory tree DIR into OUT, saved as the viewer saves;\n"
     "        symbolic links are not followed (a link is a file of its own size)\n"
     "        and directories of other file systems are recorded but not entered\n"
@@ -73,8 +81,7 @@ const char USAGE[] =
     "1 when nothing was written, 2 for a usage error.\n"
     "\n"
     "In names, comments and texts a backslash, tab, line feed and carriage return\n"
-    "are written \\\\, \\t, \\n and \\r.\n"
-    "The command find comes in a later version.\n";
+    "are written \\\\, \\t, \\n and \\r.\n";
 
 const int EXIT_FAILED = 1;
 const int EXIT_USAGE = 2;
@@ -283,14 +290,29 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   bool list = std::strcmp(command, "list") == 0;
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;
-  if (!((list || info) && nfiles == 1) && !(copy && nfiles == 2)) return usage();
+  bool find = std::strcmp(command, "find") == 0;
+  CatFindQuery query;
+  const char* file = nullptr;
+  if (find) {
+    // The pattern is checked before a large catalogue is loaded for nothing.
+    const char* pattern = nullptr;
+    switch (cat_find_parse(nfiles, files, file, pattern, query)) {
+      case CatFindParse::OK: break;
+      case CatFindParse::USAGE: return usage();
+      case CatFindParse::BAD_PATTERN: return failure(pattern, getstring(101));
+    }
+  } else if (((list || info) && nfiles == 1) || (copy && nfiles == 2)) {
+    file = files[0];
+  } else {
+    return usage();
+  }
 
   // A window that is never created holds the tree, as in the viewer's load.
   std::unique_ptr<FXMainWindow> holder(new FXMainWindow(&app, "vantis-cat"));
   CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
   BrandingTexts texts;
   FXString error;
-  if (!cat_load(&app, files[0], *tree, texts, error)) return failure(files[0], error);
+  if (!cat_load(&app, file, *tree, texts, error)) return failure(file, error);
 
   if (copy) {
     if (!cat_save(files[1], *tree, texts, error)) return failure(files[1], error);
@@ -299,6 +321,8 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   CatOutput out(STDOUT_FILENO);
   if (list)
     cat_write_listing(*tree, out);
+  else if (find)
+    cat_write_found(*tree, query, out);
   else
     cat_write_info(*tree, texts, out);
   return output_status(out);

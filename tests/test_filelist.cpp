@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GUIAux.h"
+#include "file_list_fixture.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
@@ -16,71 +17,6 @@
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
-namespace {
-
-class FileListTest : public MainWindowFixture {
- protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    if (IsSkipped()) return;
-    list = window->file_list;
-  }
-
-  CustomFXTreeItem* dir(CustomFXTreeItem* parent, const char* name, FXulong size = 0, const char* comment = "") {
-    return add_dir(*tree, parent, name, size, comment);
-  }
-  // Each time column gets a time of its own, so that the rows show which is which.
-  CustomFXTreeItem* file(CustomFXTreeItem* parent, const char* name, FXulong size = 0, bool checked = false,
-                         const char* comment = "") {
-    CustomFXTreeItem* item = add_file(*tree, parent, name, size, checked, comment);
-    vn_file* f = rec(item);
-    f->utc_mtime = 1310000000;
-    f->utc_ctime = 1300000000;
-    f->utc_atime = 1320000000;
-    return item;
-  }
-  static vn_file* rec(CustomFXTreeItem* item) { return as_file(item->getData()); }
-
-  // What the user does: click an item in the tree.
-  void select_in_tree(CustomFXTreeItem* item) {
-    tree->killSelection(FALSE);
-    tree->setCurrentItem(item, FALSE);
-    tree->selectItem(item, TRUE);
-  }
-  long send(FXSelector type, FXSelector id, void* ptr = nullptr) {
-    return window->handle(tree, FXSEL(type, id), ptr);
-  }
-
-  std::vector<std::string> row_texts() const {
-    std::vector<std::string> out;
-    for (FXint i = 0; i < list->getNumItems(); ++i) out.push_back(list->getItemText(i).text());
-    return out;
-  }
-  std::vector<FXIcon*> row_icons() const {
-    std::vector<FXIcon*> out;
-    for (FXint i = 0; i < list->getNumItems(); ++i) out.push_back(list->getItemMiniIcon(i));
-    return out;
-  }
-  FXint row_of(CustomFXTreeItem* item) const {
-    for (FXint i = 0; i < list->getNumItems(); ++i)
-      if (list->getItemData(i) == item->getData()) return i;
-    return -1;
-  }
-  std::string count_label() const { return window->lab_elem_count->getText().text(); }
-  std::string size_label() const { return window->lab_elem_size->getText().text(); }
-
-  static std::string file_text(CustomFXTreeItem* item, const char* size) {
-    vn_file* f = rec(item);
-    return std::string(f->name.text()) + "\t" + size + "\t" + str_mtime(*f).text() + "\t" + str_ctime(*f).text() +
-           "\t" + str_atime(*f).text();
-  }
-
-  FXIconList* list = nullptr;
-};
-
-MenuEntry entry(int text, FXSelector id) { return {getstring(text), id}; }
-
-}  // namespace
 
 TEST(FileListSize, SumsFilesAndDirectoriesOnlyAndWraps) {
   FXMainWindow shell(test_app(), "sizes");

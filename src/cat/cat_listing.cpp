@@ -31,6 +31,39 @@ void write_text_line(CatOutput& out, const char* key, const FXString& text, std:
   out.put('\n');
 }
 
+// One listing line: kind, mark, size, the three times (empty for a
+// directory), path, comment; tab-separated.
+void write_entry_line(CatOutput& out, const CustomFXTreeItem& item, const vn_dir* dir, const vn_file* file,
+                      const std::string& path, std::string& comment) {
+  comment.clear();
+  cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
+  if (dir) {
+    out.put('d');
+    out.put('\t');
+    out.put(static_cast<char>('0' + dir_mark_state(&item)));
+    out.put('\t');
+    out.put_unsigned(dir->size);
+    out.write("\t\t\t\t", 4);
+  } else {
+    out.put('f');
+    out.put('\t');
+    out.put(file->checked ? '1' : '0');
+    out.put('\t');
+    out.put_unsigned(file->size);
+    out.put('\t');
+    out.put_signed(file->utc_mtime);
+    out.put('\t');
+    out.put_signed(file->utc_ctime);
+    out.put('\t');
+    out.put_signed(file->utc_atime);
+    out.put('\t');
+  }
+  out.write(path);
+  out.put('\t');
+  out.write(comment);
+  out.put('\n');
+}
+
 void write_number_line(CatOutput& out, const char* key, FXulong value) {
   out.write(key, std::char_traits<char>::length(key));
   out.put('\t');
@@ -60,7 +93,7 @@ void cat_escape_append(std::string& out, const char* text) {
   }
 }
 
-void cat_write_listing(CustomFXTreeList& tree, CatOutput& out) {
+void cat_write_listing(CustomFXTreeList& tree, CatOutput& out, const CatEntryFilter* filter) {
   // path holds the escaped names of the open directories, each followed by
   // "/"; starts[k] is where the k-th open directory's name begins, so going
   // up a level cuts path back instead of rebuilding it.
@@ -73,37 +106,13 @@ void cat_write_listing(CustomFXTreeList& tree, CatOutput& out) {
     vn_file* file = as_file(item->getData());
     // Anything else is skipped with what lies below it, as a save skips it.
     if (dir || file) {
+      const bool print = !filter || filter->accept(*item, dir, file);
+      const bool enter = dir && item->getFirst();
       size_t start = path.size();
-      cat_escape_append(path, (dir ? dir->name : file->name).text());
-      comment.clear();
-      cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
-      if (dir) {
-        out.put('d');
-        out.put('\t');
-        out.put(static_cast<char>('0' + dir_mark_state(item)));
-        out.put('\t');
-        out.put_unsigned(dir->size);
-        out.write("\t\t\t\t", 4);
-      } else {
-        out.put('f');
-        out.put('\t');
-        out.put(file->checked ? '1' : '0');
-        out.put('\t');
-        out.put_unsigned(file->size);
-        out.put('\t');
-        out.put_signed(file->utc_mtime);
-        out.put('\t');
-        out.put_signed(file->utc_ctime);
-        out.put('\t');
-        out.put_signed(file->utc_atime);
-        out.put('\t');
-      }
-      out.write(path);
-      out.put('\t');
-      out.write(comment);
-      out.put('\n');
-
-      if (dir && item->getFirst()) {
+      // A name goes into the path only when a line or the entries below need it.
+      if (print || enter) cat_escape_append(path, (dir ? dir->name : file->name).text());
+      if (print) write_entry_line(out, *item, dir, file, path, comment);
+      if (enter) {
         path.push_back('/');
         starts.push_back(start);
         item = item->getFirst();

@@ -8,7 +8,19 @@
 #include "branding.h"
 
 class CatOutput;
+class CustomFXTreeItem;
 class CustomFXTreeList;
+struct vn_dir;
+struct vn_file;
+
+// Picks the entries a listing prints (vantis-cat find); the walk and the
+// line format stay those of list.
+class CatEntryFilter {
+ public:
+  virtual ~CatEntryFilter() = default;
+  // Exactly one of dir and file is set: the record of item.
+  virtual bool accept(const CustomFXTreeItem& item, const vn_dir* dir, const vn_file* file) const = 0;
+};
 
 // Appends text with a backslash written "\\", a tab "\t", a line feed "\n"
 // and a carriage return "\r"; every other byte is copied as it is.
@@ -18,8 +30,9 @@ void cat_escape_append(std::string& out, const char* text);
 // kind (d or f), mark (a file 0 or 1; a directory the state its icon shows,
 // 0, 1 or 2), size, then mtime, ctime and atime (empty for a directory),
 // the escaped names from the top level down joined by "/", the escaped
-// comment; tab-separated. Stops early when out has failed.
-void cat_write_listing(CustomFXTreeList& tree, CatOutput& out);
+// comment; tab-separated. With a filter, only the lines of the entries it
+// accepts. Stops early when out has failed.
+void cat_write_listing(CustomFXTreeList& tree, CatOutput& out, const CatEntryFilter* filter = nullptr);
 
 // The seven texts, one "key<TAB>escaped text" line each, then the numbers
 // of directories, of files and the sum of all file sizes.

@@ -66,17 +66,21 @@ void* CustomFXTreeItem::operator new(size_t size, CatalogueStore& store) {
 
 FXint CustomFXTreeItem::getBaseWidth(const FXTreeList* list) const { return FXTreeItem::getWidth(list); }
 
-FXString& CustomFXTreeItem::getSizeString(FXulong value, FXString& out) {
+size_t CustomFXTreeItem::size_chars(FXulong value, char* out) {
   // Unsigned: the largest sizes must not turn negative.
-  char digits[32];
+  char digits[24];
   int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
-  char grouped[48];
-  int len = 0;
+  size_t len = 0;
   for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) grouped[len++] = ',';
-    grouped[len++] = digits[i];
+    if (i > 0 && (n - i) % 3 == 0) out[len++] = ',';
+    out[len++] = digits[i];
   }
-  out.append(grouped, len);
+  return len;
+}
+
+FXString& CustomFXTreeItem::getSizeString(FXulong value, FXString& out) {
+  char grouped[SIZE_TEXT_MAX];
+  out.append(grouped, static_cast<FXint>(size_chars(value, grouped)));
   return out;
 }
 

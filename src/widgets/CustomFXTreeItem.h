@@ -43,6 +43,10 @@ class CustomFXTreeItem : public FXTreeItem {
   FXint getBaseWidth(const FXTreeList* list) const;
   // Appends the digit-grouped decimal text of value to out ("1,234,567") and returns it.
   static FXString& getSizeString(FXulong value, FXString& out);
+  // The same text written to out, which holds at least SIZE_TEXT_MAX bytes
+  // (no terminating zero); returns its length.
+  static const size_t SIZE_TEXT_MAX = 26;
+  static size_t size_chars(FXulong value, char* out);
   // The size text of this item's record; out is left unchanged without one.
   FXString& renderSizeString(FXString& out) const;
   FXint getSizeWidth(const FXTreeList* list) const;

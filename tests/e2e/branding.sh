@@ -176,14 +176,15 @@ click_in "$d" 30 120
 menu_command $BRANDING 4
 d=$(window_named "Prekės ženklas") || fail "no owner form"
 xdotool windowfocus --sync "$d"
-click_in "$d" 230 44
+# The middle of each field, with the theme font's line height.
+click_in "$d" 230 50
 xdotool key End
 xdotool type --delay 10 " ir Ona"
-type_into "$d" 230 90 "Kietasis diskas Seagate 2 TB"
-click_in "$d" 230 146
+type_into "$d" 230 101 "Kietasis diskas Seagate 2 TB"
+click_in "$d" 230 165
 xdotool key ctrl+End Return
 xdotool type --delay 10 "tel. 8 600 11111"
-type_into "$d" 230 226 "Nuotraukos ir muzika, 2024 m."
+type_into "$d" 230 255 "Nuotraukos ir muzika, 2024 m."
 shot 06-owner-form
 eval "$(xdotool getwindowgeometry --shell "$d")"
 click_in "$d" 30 $((HEIGHT - 30))

@@ -80,7 +80,7 @@ geometry() { eval "$(xdotool getwindowgeometry --shell "$1" | sed "s/^/$2_/")"; 
 menu_entry() {
   click $((MAIN_X + 25)) $((MAIN_Y + 10))
   sleep 0.3
-  click $((MAIN_X + 80)) $((MAIN_Y + 29 + 19 * $1))
+  click $((MAIN_X + 80)) $((MAIN_Y + 35 + 21 * $1))
 }
 
 runs=0
@@ -104,9 +104,11 @@ xdotool windowfocus --sync "$dialog" key ctrl+a
 xdotool type --delay 2 "$folder"
 shot 2-folder-typed
 
+# The buttons sit in the last row: their middles 28 pixels above the bottom
+# edge, whatever height the theme font gives the rows above them.
 # Start, then pause at once: while paused the dialog must not change at all.
-click $((DLG_X + 57)) $((DLG_Y + 160))
-click $((DLG_X + 151)) $((DLG_Y + 160))
+click $((DLG_X + 57)) $((DLG_Y + DLG_HEIGHT - 28))
+click $((DLG_X + 151)) $((DLG_Y + DLG_HEIGHT - 28))
 sleep 0.5
 visible | grep -qx "$dialog" || fail "the scan ended before it could be paused"
 shot_window "$dialog" 3-paused
@@ -114,7 +116,7 @@ sleep 1.5
 shot_window "$dialog" 4-still-paused
 [ "$(compare -metric AE "$out/3-paused.png" "$out/4-still-paused.png" /dev/null 2>&1)" = 0 ] ||
   fail "the dialog changed while the scan was paused"
-click $((DLG_X + 151)) $((DLG_Y + 160))
+click $((DLG_X + 151)) $((DLG_Y + DLG_HEIGHT - 28))
 sleep 0.3
 shot 5-resumed
 wait_gone "$dialog" || fail "the scan did not end"

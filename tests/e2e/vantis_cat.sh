@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# vantis-cat from the outside: list, info and copy on the sample and on small
-# hand-written catalogues, exit codes and messages, a reader that closes the
+# vantis-cat from the outside: list, info, copy and find on the sample and on
+# small hand-written catalogues, exit codes and messages, a reader that closes the
 # output early, and a catalogue nested 100,000 levels deep; scan of a tree
 # with every kind of entry, its options, exit codes, progress and interrupts.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
@@ -128,6 +128,57 @@ expect_lines out \
   "f${T}0${T}0${T}0${T}0${T}0${T}none/e${T}" \
   "f${T}1${T}0${T}0${T}0${T}0${T}loose${T}"
 
+# --- find: the list lines of the matching files, in list's order and format.
+# The expected lines are list's file lines whose last path component matches
+# an equivalent awk expression (bytes, case-sensitive).
+"$cat_bin" list "$sample" >"$work/sample.list"
+# expect_found AWK_ERE COUNT FIND_ARGS...: find prints exactly the file lines
+# whose name matches AWK_ERE, COUNT of them.
+expect_found() {
+  local ere=$1 count=$2
+  shift 2
+  expect 0 find "$sample" "$@"
+  LC_ALL=C awk -F'\t' -v ere="$ere" '$1 == "f" { n = split($7, part, "/"); if (part[n] ~ ere) print }' \
+    "$work/sample.list" >"$work/expected"
+  diff -u "$work/expected" "$work/out" >&2 || fail "find $* differs from the matching list lines"
+  [ "$(wc -l <"$work/out")" = "$count" ] || fail "find $* found $(wc -l <"$work/out") files, not $count"
+  [ ! -s "$work/err" ] || fail "find $* wrote to stderr: $(cat "$work/err")"
+}
+expect_found '[.]jpg$' 1 '*.jpg'                      # case-sensitive: none of the .JPG photos
+expect_found '^IMG_44[0-9][0-9][.]JPG$' 14 'IMG_44??.JPG'
+expect_found '^0[1-3] - .*[.]ogg$' 3 '0[1-3] - *.ogg'  # brackets keep their meaning in a mask
+expect_found '^Vestuvės' 1 'Vestuvės*'
+expect_found '' 240 '*'                               # every file, never a directory
+expect_found 'ž' 13 --regex 'ž'                       # anywhere in the name, not in the path
+expect_found '^0[0-9] - .*[.]flac$' 21 --regex '^0[0-9] - .*\.flac$'
+expect_found 'Очи|Ямщик' 2 --regex 'Очи|Ямщик'
+expect 0 find --regex "$sample" 'Thumbs'              # options may come first
+[ "$(cut -f 7 "$work/out")" = "$top/Nuotraukos/Thumbs.db" ] || fail "find --regex first: $(cat "$work/out")"
+# No match: nothing printed, status 0 ("Šeimos*" matches only a directory).
+expect_nothing() {
+  expect 0 find "$sample" "$@"
+  [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "find $* must print nothing"
+}
+expect_nothing '*.EXE'
+expect_nothing --regex 'archyvas'          # only in directory names and paths
+expect_nothing -- '--x*'
+expect_nothing 'Šeimos*'
+expect 0 find "$work/escapes.vantis" 'tab*'
+expect_lines out "f${T}1${T}16${T}0${T}0${T}0${T}top\\\\dir/tab\\there${T}"
+# An invalid pattern: string 101, status 1, nothing listed.
+msg101="Įvesta negaliojanti kaukė. Bandykite dar kartą."
+expect_invalid() {
+  expect 1 find "$sample" "$@"
+  stderr_has "$msg101"
+  [ ! -s "$work/out" ] || fail "find with the invalid pattern in '$*' printed to stdout"
+}
+expect_invalid '[a'
+stderr_has "[a: "
+expect_invalid --regex '('
+expect_invalid --regex ''
+expect 1 find "$work/missing.vantis" '*'
+stderr_has "(Siūlymas: patikrinkite failo skaitymo teises)"
+
 # --- The empty catalogue.
 doc "$work/empty.vantis" ""
 expect 0 list "$work/empty.vantis"
@@ -180,12 +231,13 @@ fi
 
 # --- Usage errors: status 2, the usage on stderr, nothing on stdout.
 for args in "" "list" "info" "copy $sample" "list $sample extra" "copy $sample a b" "scan /tmp" "find x" "--help" \
+  "find $sample" "find $sample a b" "find $sample a --bogus" \
   "scan" "scan /tmp a b" "scan /tmp a --bogus" "scan /tmp a --user" "scan /tmp a --quiet=1"; do
   # shellcheck disable=SC2086
   expect 2 $args
   stderr_has "usage: vantis-cat list FILE"
+  stderr_has "vantis-cat find FILE PATTERN [--regex]"
   stderr_has "vantis-cat scan DIR OUT [options]"
-  stderr_has "find comes in a later version"
   [ ! -s "$work/out" ] || fail "usage error '$args' printed to stdout"
 done
 
