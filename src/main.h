@@ -192,7 +192,10 @@ class MainWindow : public FXMainWindow {
   CustomFXTreeItem* listed_item = nullptr;
   std::unique_ptr<vn_link> list_link;
 
-  void release_startup();
+  // Joins the two start-up threads (waiting for the self-check when it still
+  // runs), then deletes them and their signal; the barrier outlives them as a
+  // member. True when the self-check ran and passed.
+  bool release_startup();
 
   void toggle_current_item();
   void mark_inside_current_item(bool flag);
