@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|package
 set -euo pipefail
 
 common=(build-essential cmake pkg-config libfox-1.6-dev zlib1g-dev libmxml-dev libpng-dev
@@ -9,7 +9,10 @@ case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang
                 libclang-rt-14-dev python3) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  # Building the Debian package, and the validators of what it installs.
+  package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
+                   man-db) ;;
+  *) echo "usage: $0 run|test|package" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -36,7 +36,7 @@ ProgressWindow::ProgressWindow(FXComposite* owner, ThreadQueue* queue)
   new FXLabel(rows, "", NULL, LABEL_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2);
   progress = new FXProgressBar(rows, this, ID_PROGRESS, PROGRESSBAR_NORMAL | FRAME_SUNKEN | LAYOUT_FILL_X, 0, 0, 0,
                                0, 2, 2, 2, 2);
-  progress->setTotal(static_cast<FXuint>(jobs));
+  progress->setTotal(static_cast<FXuint>(jobs) * STEPS_PER_JOB);
 
   arrow_icon = new FXPNGIcon(getApp(), raw_blue_arrow);
   check_icon = new FXPNGIcon(getApp(), raw_check_icon);
@@ -97,7 +97,8 @@ long ProgressWindow::on_map(FXObject*, FXSelector, void*) {
 
 void ProgressWindow::update_progress(bool forced) {
   const int n = static_cast<int>(lab_array.size());
-  const int p = static_cast<int>(progress->getProgress());
+  // The job that the previous refresh showed in progress.
+  const int p = static_cast<int>(progress->getProgress() / STEPS_PER_JOB);
   for (int i = 0; i < n; ++i) {
     AsyncOperation* job = tq->get(i);
     FXLabel* row = lab_array[i];
@@ -116,8 +117,19 @@ void ProgressWindow::update_progress(bool forced) {
       row->setIcon(fin ? check_icon : NULL);
     }
   }
-  progress->setProgress(static_cast<FXuint>(mm->get_current_thread_queue_position()));
+  progress->setProgress(bar_value());
   getApp()->addTimeout(this, ID_UPDATE_PROGRESS, 100);
+}
+
+FXuint ProgressWindow::bar_value() {
+  const int position = mm->get_current_thread_queue_position();
+  FXuint value = static_cast<FXuint>(position) * STEPS_PER_JOB;
+  AsyncOperation* job = tq->get(position);
+  if (job && !job->was_finished()) {
+    const FXuint part = static_cast<FXuint>(job->get_progress().fraction() * STEPS_PER_JOB);
+    value += part < STEPS_PER_JOB ? part : STEPS_PER_JOB - 1;
+  }
+  return value;
 }
 
 long ProgressWindow::on_update_progress(FXObject*, FXSelector, void*) {

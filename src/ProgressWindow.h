@@ -12,7 +12,9 @@ class ThreadQueue;
 
 // The modal dialog through which every long operation runs: it lists the
 // jobs of a queue, marks the one in progress, ticks off the finished ones,
-// reports a failure and closes itself. The user cannot close it.
+// reports a failure and closes itself. The user cannot close it. The bar
+// gives each job an equal share and moves within the share of the job in
+// progress as far as that job reports (AsyncOperation::get_progress()).
 class ProgressWindow : public FXDialogBox {
   FXDECLARE(ProgressWindow)
 
@@ -42,6 +44,10 @@ class ProgressWindow : public FXDialogBox {
     ID_LAST
   };
 
+  // The bar's units per job: fine enough that a long job moves the bar by
+  // less than a pixel at a time.
+  static constexpr FXuint STEPS_PER_JOB = 1000;
+
   ProgressWindow(FXComposite* owner, ThreadQueue* tq);
   virtual ~ProgressWindow();
 
@@ -70,6 +76,10 @@ class ProgressWindow : public FXDialogBox {
   bool may_close = false;
 
   void finish();
+  // Finished jobs count whole; the job in progress adds the part it reports,
+  // short of its whole share, so the job index read back from the bar stays
+  // the one running.
+  FXuint bar_value();
 };
 
 #endif

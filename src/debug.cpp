@@ -32,6 +32,11 @@ void log_set_enabled(bool on) { g_log_on.store(on, std::memory_order_relaxed); }
 
 bool log_enabled() { return g_log_on.load(std::memory_order_relaxed); }
 
+void log_enable_from_environment() {
+  const char* value = std::getenv("VANTIS_LOG");
+  log_set_enabled(!(value && std::strcmp(value, "0") == 0));
+}
+
 void dbg_log_line(const char* func, const char* file, const char* format, ...) {
   char line[1024];
   int head = std::snprintf(line, sizeof line, PREFIX, 0u, func, file);

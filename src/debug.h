@@ -10,6 +10,10 @@
 // whose standard output carries their own data (vantis-cat) switch the log off.
 void log_set_enabled(bool on);
 bool log_enabled();
+// The viewer's log is on unless the environment variable VANTIS_LOG is "0":
+// a desktop session sends standard output to the system journal, where a
+// large load would write millions of lines.
+void log_enable_from_environment();
 
 // Writes one log line. A load logs a line per catalogue entry, so the line is
 // formatted in place and handed to stdio in one call.

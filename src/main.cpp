@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "AboutWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
@@ -41,12 +42,17 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SELECT_ALL_INSIDE, MainWindow::on_menu_select_all_inside),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_DESELECT_ALL_INSIDE, MainWindow::on_menu_deselect_all_inside),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_CHANGE_HEADER_TITLE, MainWindow::on_change_header_title),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EDIT_WELCOME_MSG, MainWindow::on_menu_edit_welcome_msg),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EDIT_CAPTION, MainWindow::on_menu_edit_caption),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EDIT_STATUSBAR, MainWindow::on_menu_edit_statusbar),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EDIT_USER, MainWindow::on_menu_edit_user),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_ALL, MainWindow::on_file_list_select_all),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_NONE, MainWindow::on_file_list_select_none),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN, MainWindow::on_file_list_toggle_shown),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LOAD_REPORT, MainWindow::on_menu_load),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_REPORT, MainWindow::on_menu_save),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_QUIT, MainWindow::on_menu_quit),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_HELP_ABOUT, MainWindow::on_menu_help_about),
     FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
     FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
@@ -80,6 +86,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
 
   sbar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER, 0, 0, 0, 0, 3, 3, 2,
                          2, 4, 0);
+  usual_status_text = sbar->getStatusLine()->getNormalText();
   menu = new FXMenuBar(this, LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
   menu_actions = new FXMenuPane(this);
   new FXMenuTitle(menu, getstring(14), NULL, menu_actions);
@@ -87,6 +94,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuTitle(menu, getstring(20), NULL, menu_view);
   menu_tree = new FXMenuPane(this);
   new FXMenuTitle(menu, getstring(22), NULL, menu_tree);
+  menu_branding = new FXMenuPane(this);
+  new FXMenuTitle(menu, getstring(26), NULL, menu_branding);
   menu_help = new FXMenuPane(this);
   new FXMenuTitle(menu, getstring(111), NULL, menu_help);
 
@@ -144,6 +153,10 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
+  new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);
+  new FXMenuCommand(menu_branding, getstring(28), NULL, this, ID_MENU_EDIT_CAPTION);
+  new FXMenuCommand(menu_branding, getstring(29), NULL, this, ID_MENU_EDIT_STATUSBAR);
+  new FXMenuCommand(menu_branding, getstring(30), NULL, this, ID_MENU_EDIT_USER);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
 
   // The picture is decoded here; data that does not decode leaves it empty.
@@ -166,6 +179,7 @@ MainWindow::~MainWindow() {
   delete menu_actions;
   delete menu_view;
   delete menu_tree;
+  delete menu_branding;
   delete menu_help;
   if (previous_normal_font && getApp()->getNormalFont() == font) getApp()->setNormalFont(previous_normal_font);
   delete font;
@@ -219,3 +233,13 @@ long MainWindow::on_menu_quit(FXObject*, FXSelector, void*) {
 long MainWindow::on_close(FXObject* sender, FXSelector sel, void* ptr) { return on_menu_quit(sender, sel, ptr); }
 
 long MainWindow::on_tree_expand_or_collapse(FXObject*, FXSelector, void*) { return 1; }
+
+//
+// Help
+//
+
+long MainWindow::on_menu_help_about(FXObject*, FXSelector, void*) {
+  AboutWindow about(this);
+  about.execute(PLACEMENT_OWNER);
+  return 1;
+}

@@ -49,6 +49,7 @@ class MainWindow : public FXMainWindow {
   FXMenuPane* menu_actions = nullptr;
   FXMenuPane* menu_view = nullptr;
   FXMenuPane* menu_tree = nullptr;
+  FXMenuPane* menu_branding = nullptr;
   FXMenuPane* menu_help = nullptr;
   FXSplitter* main_split = nullptr;
   FXIconList* file_list = nullptr;
@@ -137,6 +138,7 @@ class MainWindow : public FXMainWindow {
   long on_menu_quit(FXObject*, FXSelector, void*);
   long on_close(FXObject*, FXSelector, void*);
   long on_tree_expand_or_collapse(FXObject*, FXSelector, void*);
+  long on_menu_help_about(FXObject*, FXSelector, void*);
 
   // File list (main_filelist.cpp)
   long on_selected(FXObject*, FXSelector, void*);
@@ -167,6 +169,15 @@ class MainWindow : public FXMainWindow {
 
   // Branding (main_branding.cpp)
   long on_change_header_title(FXObject*, FXSelector, void*);
+  long on_menu_edit_welcome_msg(FXObject*, FXSelector, void*);
+  long on_menu_edit_caption(FXObject*, FXSelector, void*);
+  long on_menu_edit_statusbar(FXObject*, FXSelector, void*);
+  long on_menu_edit_user(FXObject*, FXSelector, void*);
+  // Shows the branding texts of the catalogue on screen: disk and owner in
+  // the banner, the caption as the window title (string 13 when it is
+  // empty), the status-line text as the status bar's idle text (the usual
+  // text when it is empty). Call after anything replaces or edits them.
+  void show_catalogue_texts();
 
   // Start-up (main_startup.cpp)
   long init_done(FXObject*, FXSelector, void*);
@@ -181,6 +192,11 @@ class MainWindow : public FXMainWindow {
   bool load_catalogue(const FXString& path);
   // Saves to exactly path; true when the file is complete and in place.
   bool save_catalogue(const FXString& path);
+  // The file the catalogue on screen was loaded from or last saved to; empty
+  // when it has none (a catalogue that was scanned and not yet saved). Saving
+  // to it again needs no confirmation, and the file dialogs start there.
+  const FXString& get_catalogue_file() const { return catalogue_file; }
+  void set_catalogue_file(const FXString& path) { catalogue_file = path; }
 
  private:
   // The application's normal font before the theme replaced it; put back
@@ -192,10 +208,19 @@ class MainWindow : public FXMainWindow {
   CustomFXTreeItem* listed_item = nullptr;
   std::unique_ptr<vn_link> list_link;
 
+  // See get_catalogue_file(); and the folder of the last file chosen in a
+  // load or save dialog during this run.
+  FXString catalogue_file;
+  FXString last_folder;
+  // The status bar's idle text before a catalogue replaced it.
+  FXString usual_status_text;
+
   // Joins the two start-up threads (waiting for the self-check when it still
   // runs), then deletes them and their signal; the barrier outlives them as a
   // member. True when the self-check ran and passed.
   bool release_startup();
+  // Dirty, and the edited texts shown.
+  void branding_edited();
 
   void toggle_current_item();
   void mark_inside_current_item(bool flag);

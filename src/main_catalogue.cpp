@@ -13,9 +13,23 @@
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
 
+namespace {
+// Asks whether the existing file at path may be replaced; true for Yes.
+bool may_replace(FXWindow* owner, const FXString& path) {
+  FXString question;
+  question.format(getstring(127), path.text());
+  question.append('\n');
+  question.append(getstring(210));
+  return FXMessageBox::question(owner, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
+}
+}  // namespace
+
 long MainWindow::on_menu_load(FXObject*, FXSelector, void*) {
-  FXString path = FXFileDialog::getOpenFilename(this, getstring(48), ".", getstring(6));
-  if (!path.empty()) load_catalogue(path);
+  FXString path = FXFileDialog::getOpenFilename(this, getstring(48), file_dialog_start(catalogue_file, last_folder),
+                                                getstring(6));
+  if (path.empty()) return 1;
+  last_folder = FXPath::directory(path);
+  load_catalogue(path);
   return 1;
 }
 
@@ -37,9 +51,8 @@ bool MainWindow::load_catalogue(const FXString& path) {
 
   forget_list();
   load.commit(*tree);
-  branding_banner->set_disk_name(disk);
-  branding_banner->set_user_name(user);
-  branding_banner->update_header();
+  catalogue_file = FXPath::absolute(path);
+  show_catalogue_texts();
   tree->recalc();
   tree->update();
   dirty = false;
@@ -50,8 +63,13 @@ bool MainWindow::load_catalogue(const FXString& path) {
 }
 
 long MainWindow::on_menu_save(FXObject*, FXSelector, void*) {
-  FXString path = FXFileDialog::getSaveFilename(this, getstring(17), ".", getstring(6));
-  if (!path.empty()) save_catalogue(with_catalogue_extension(path));
+  FXString chosen = FXFileDialog::getSaveFilename(this, getstring(17), file_dialog_start(catalogue_file, last_folder),
+                                                  getstring(6));
+  if (chosen.empty()) return 1;
+  last_folder = FXPath::directory(chosen);
+  FXString path = with_catalogue_extension(chosen);
+  if (replaces_another_file(path, catalogue_file) && !may_replace(this, path)) return 1;
+  save_catalogue(path);
   return 1;
 }
 
@@ -75,6 +93,7 @@ bool MainWindow::save_catalogue(const FXString& path) {
     return false;
   }
   dirty = false;
+  catalogue_file = FXPath::absolute(path);
   FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(58));
   return true;
 }

@@ -3,6 +3,8 @@
 #include <fx.h>
 #include <FXPNGIcon.h>
 
+#include <csignal>
+
 #include "app_init.h"
 #include "debug.h"
 #include "i18n/i18n.h"
@@ -11,6 +13,10 @@
 #include "utils/gfx/GraphicsProvider.h"
 
 int main(int argc, char** argv) {
+  log_enable_from_environment();
+  // Writing past the file-size limit fails the save, which keeps the old
+  // file and the catalogue on screen, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   DBG_LOG("%s", getstring(0));
   DBG_LOG("%s", g_build_info);
   DBG_LOG("PNG supported? %d", FXPNGIcon::supported ? 1 : 0);

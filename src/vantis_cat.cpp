@@ -96,8 +96,10 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
 int main(int argc, char** argv) {
   // Standard output carries the command's output only.
   log_set_enabled(false);
-  // A closed standard output shows as a failed write, not as a signal.
+  // A closed standard output shows as a failed write, not as a signal; so
+  // does a file-size limit, which fails the save and keeps the old file.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   FXApp app("dravel", "dravel");
   app.init(argc, argv, false);

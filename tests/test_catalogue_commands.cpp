@@ -35,15 +35,19 @@ void write_gz(const std::string& path, const std::string& xml) {
 // What the dialogs of one command showed, answered in order.
 struct Dialogs {
   std::string file_to_choose;  // empty: cancel the file dialog
+  bool replace = true;         // the answer to the question about replacing a file
   bool file_dialog_seen = false;
+  std::string dialog_directory;  // where the file dialog opened
+  std::string dialog_file;       // and the file it proposed, empty for none
   std::vector<std::string> boxes;     // texts of the message boxes, in order
   std::vector<std::string> captions;  // and their captions
   bool progress_seen = false;
 };
 
 // Answers every modal dialog of the command that is about to run: the file
-// dialog with the chosen name (or cancel), each message box with its first
-// button. Progress windows are left to close by themselves.
+// dialog with the chosen name (or cancel), the question about replacing a
+// file as d.replace says, every other message box with its first button.
+// Progress windows are left to close by themselves.
 TimerHandle answer_dialogs(Dialogs& d) {
   return when(
       [&d] {
@@ -52,6 +56,8 @@ TimerHandle answer_dialogs(Dialogs& d) {
         if (w->isMemberOf(FXMETACLASS(FXFileDialog))) {
           FXFileDialog* fd = static_cast<FXFileDialog*>(w);
           d.file_dialog_seen = true;
+          d.dialog_directory = fd->getDirectory().text();
+          d.dialog_file = fd->getFilename().text();
           if (d.file_to_choose.empty()) {
             fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
           } else {
@@ -61,7 +67,10 @@ TimerHandle answer_dialogs(Dialogs& d) {
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           d.boxes.push_back(message_box_text(w).text());
           d.captions.push_back(static_cast<FXTopWindow*>(w)->getTitle().text());
-          answer_modal(FXMessageBox::ID_CLICKED_OK);
+          if (d.captions.back() == getstring(126))
+            answer_modal(d.replace ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO);
+          else
+            answer_modal(FXMessageBox::ID_CLICKED_OK);
         } else if (w->isMemberOf(FXMETACLASS(ProgressWindow))) {
           d.progress_seen = true;
         }
@@ -127,6 +136,10 @@ TEST_F(CatalogueCommands, LoadShowsTreeBannerMarksAndWelcome) {
   std::string line = window->branding_banner->banner_line().text();
   EXPECT_EQ(line, std::string(getstring(105)) + disk.text() + ", " + getstring(106) + user.text() + " -- " +
                       VANTIS_WEB_ADDRESS);
+  // The sample's caption and status-line text are shown.
+  EXPECT_FALSE(branding_caption.empty());
+  EXPECT_EQ(window->getTitle(), branding_caption);
+  EXPECT_EQ(window->sbar->getStatusLine()->getNormalText(), branding_statusline_bootup);
   // Directory marks are derived: the sample has marks somewhere below the top.
   EXPECT_NE(tree->getFirstItem()->getOpenIcon(), dir_icon);
   // The list shows the new catalogue's top directory.
@@ -235,8 +248,9 @@ TEST_F(CatalogueCommands, FailedSaveKeepsThePreviousFileAndDirty) {
   run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
   FXString expected;
   expected.format(getstring(88), "User-Requested fault");
-  ASSERT_EQ(d.boxes.size(), 1u);
-  EXPECT_EQ(d.boxes[0], expected.text());
+  ASSERT_EQ(d.boxes.size(), 2u);
+  EXPECT_EQ(d.captions[0], getstring(126));  // replacing another file was confirmed
+  EXPECT_EQ(d.boxes[1], expected.text());
   EXPECT_TRUE(dirty);
   EXPECT_EQ(read_bytes(target), before);
   EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 2").c_str()), 0) << "a temporary file was left";
@@ -273,4 +287,95 @@ TEST_F(CatalogueCommands, CatalogueNamedAtStartOpensAfterFirstShow) {
   EXPECT_EQ(d.boxes[0], branding_welcome_message.text());
   EXPECT_NE(tree->getFirstItem(), nullptr);
   EXPECT_FALSE(dirty);
+}
+
+TEST_F(CatalogueCommands, SavingOverAnotherFileAsksFirst) {
+  std::string target = dir + "/other.vantis";
+  write_gz(target, "previous contents");
+  const std::string before = read_bytes(target);
+  Dialogs loaded;
+  load(SAMPLE, loaded);
+  FXString question;
+  question.format(getstring(127), target.c_str());
+  question.append("\n");
+  question.append(getstring(210));
+  struct Case {
+    bool replace;
+    bool written;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    dirty = true;
+    Dialogs d;
+    d.file_to_choose = dir + "/other";  // the extension is added before the question
+    d.replace = c.replace;
+    run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
+    ASSERT_FALSE(d.boxes.empty()) << c.replace;
+    EXPECT_EQ(d.captions[0], getstring(126));
+    EXPECT_EQ(d.boxes[0], question.text());
+    EXPECT_EQ(d.progress_seen, c.written);
+    EXPECT_EQ(read_bytes(target) != before, c.written);
+    EXPECT_EQ(dirty, !c.written);
+    EXPECT_EQ(d.boxes.size(), c.written ? 2u : 1u);
+  }
+  EXPECT_NE(gunzip(target).find("<vantis>"), std::string::npos) << "the catalogue replaced the file";
+}
+
+TEST_F(CatalogueCommands, SavingAgainToTheCatalogueFileDoesNotAsk) {
+  std::string own = dir + "/own.vantis";
+  ASSERT_EQ(std::system(("cp '" + SAMPLE + "' '" + own + "' && ln -s own.vantis '" + dir + "/link.vantis'").c_str()),
+            0);
+  Dialogs loaded;
+  load(own, loaded);
+  // Saved back under its own name, through a link to it, and a new file
+  // that becomes the catalogue's file once saved there.
+  for (const std::string& name : {own, dir + "/link.vantis", dir + "/./new", dir + "/new.vantis"}) {
+    dirty = true;
+    Dialogs d;
+    d.file_to_choose = name;
+    run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
+    ASSERT_EQ(d.boxes.size(), 1u) << name;
+    EXPECT_EQ(d.boxes[0], getstring(58)) << name;
+    EXPECT_FALSE(dirty) << name;
+  }
+}
+
+TEST_F(CatalogueCommands, FileDialogsOpenInTheCatalogueFolderWithOnlyItsName) {
+  std::string folder = dir + "/discs";
+  std::string file = folder + "/own.vantis";
+  ASSERT_EQ(std::system(("mkdir '" + folder + "' && cp '" + SAMPLE + "' '" + file + "'").c_str()), 0);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+
+  // Before anything was chosen: the working directory, and no name.
+  Dialogs first;
+  run_command(MainWindow::ID_MENU_LOAD_REPORT, first);
+  EXPECT_EQ(first.dialog_directory, cwd);
+  EXPECT_EQ(first.dialog_file, "");
+
+  load(file, first);
+  for (FXSelector command : {MainWindow::ID_MENU_LOAD_REPORT, MainWindow::ID_MENU_SAVE_REPORT}) {
+    Dialogs d;
+    run_command(command, d);
+    EXPECT_TRUE(d.file_dialog_seen);
+    EXPECT_EQ(d.dialog_directory, folder) << command;
+    EXPECT_EQ(d.dialog_file, file) << command;
+  }
+  // A catalogue without a file of its own (scanned, not yet saved): the
+  // folder last used, and no name.
+  window->set_catalogue_file(FXString());
+  for (FXSelector command : {MainWindow::ID_MENU_LOAD_REPORT, MainWindow::ID_MENU_SAVE_REPORT}) {
+    Dialogs d;
+    run_command(command, d);
+    EXPECT_EQ(d.dialog_directory, folder) << command;
+    EXPECT_EQ(d.dialog_file, "") << command;
+  }
+  // A failed load keeps the catalogue on screen, but its folder counts as used.
+  std::string broken = dir + "/broken.vantis";
+  write_gz(broken, "not a catalogue");
+  Dialogs failed;
+  load(broken, failed);
+  Dialogs d;
+  run_command(MainWindow::ID_MENU_SAVE_REPORT, d);
+  EXPECT_EQ(d.dialog_directory, dir);
+  EXPECT_EQ(d.dialog_file, "");
 }

@@ -8,8 +8,11 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "branding.h"
@@ -275,6 +278,56 @@ TEST(SaveJobs, EntriesInTreeOrderSkippingItemsWithoutRecords) {
             "<file name=\"YQ==\" at=\"0\" mt=\"ffffffff\" ct=\"1\"/>"
             "</dir>"
             "<file name=\"YQ==\" at=\"0\" mt=\"ffffffff\" ct=\"1\"/>");
+}
+
+// The entries job counts the entries it has handed to the compressor. Its
+// stream goes into a pipe that the test leaves unread for a while: the job
+// is held up there, short of the end, and is seen part-way.
+TEST(SaveJobs, EntriesJobCountsTheEntriesWrittenAgainstTheTree) {
+  HeadlessTree tree;
+  CatalogueStore& store = tree.list->get_store();
+  std::mt19937 rng(3);
+  vn_dir* top = store.make<vn_dir>();
+  top->name = store.text("top");
+  CustomFXTreeItem* top_item = tree.add(nullptr, top);
+  const int files = 30000;
+  for (int i = 0; i < files; ++i) {
+    // Random names keep the compressed stream long.
+    std::string name(40, ' ');
+    for (char& c : name) c = static_cast<char>('a' + rng() % 26);
+    vn_file* f = store.make<vn_file>();
+    f->name = store.text(name.c_str());
+    tree.add(top_item, f);
+  }
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  // Room for the first hand-over, so that the job has counted something
+  // before it waits for the reader.
+  ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 256 * 1024), 0);
+  gzFile fp = gzdopen(fds[1], "wb1");
+  ASSERT_NE(fp, nullptr);
+  SaveXml1AsyncOp job(fp, tree.list);
+  bool ok = false;
+  std::thread writer([&] { ok = job.run(); });
+  JobProgress& progress = job.get_progress();
+  for (int waited = 0; progress.get_done() == 0 && waited < 10000; ++waited) usleep(1000);
+  const uint64_t early = progress.get_done();
+  EXPECT_EQ(progress.get_total(), static_cast<uint64_t>(files + 1));
+  EXPECT_GT(early, 0u);
+  EXPECT_LT(early, static_cast<uint64_t>(files / 2));
+
+  size_t received = 0;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) received += static_cast<size_t>(n);
+  });
+  writer.join();
+  gzclose(fp);
+  reader.join();
+  ::close(fds[0]);
+  EXPECT_TRUE(ok);
+  EXPECT_GT(received, size_t(256 * 1024));
+  EXPECT_EQ(progress.get_done(), progress.get_total());
 }
 
 // A stream on a device that refuses every write, driven into its error

@@ -6,9 +6,11 @@
 #include <fx.h>
 #include <FXICOIcon.h>
 #include <FXPNGIcon.h>
+#include <FXPNGImage.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -213,5 +215,26 @@ TEST_P(ImagesOnDisplay, CornersLetTheBackgroundShowOrCoverIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImagesOnDisplay, ::testing::ValuesIn(kPictures), name_of);
+
+}  // namespace
+
+namespace {
+
+// The gallery prints its version in black at its lower left corner, over
+// whichever two pictures it is blending: that corner must be light in all.
+TEST(GalleryPictures, LeaveTheVersionCornerLight) {
+  const unsigned char* photographs[] = {img_1, img_2, img_3, img_4, img_5, img_6, img_7};
+  for (int k = 0; k < 7; k++) {
+    FXPNGImage image(test_app(), photographs[k], IMAGE_KEEP);
+    ASSERT_EQ(image.getWidth(), 300);
+    int darkest = 255;
+    for (int y = 133 - 28; y < 133 - 4; y++)
+      for (int x = 6; x < 44; x++) {
+        const FXColor c = image.getPixel(x, y);
+        darkest = std::min(darkest, std::max({int(FXREDVAL(c)), int(FXGREENVAL(c)), int(FXBLUEVAL(c))}));
+      }
+    EXPECT_GE(darkest, 150) << "img_" << k + 1;
+  }
+}
 
 }  // namespace

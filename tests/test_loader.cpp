@@ -19,7 +19,9 @@
 #include "async/MultithreadManager.h"
 #include "async/ThreadQueue.h"
 #include "branding.h"
+#include "async/JobProgress.h"
 #include "catalogue/CatalogueLoad.h"
+#include "catalogue/GzipFeeder.h"
 #include "debug.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
@@ -382,6 +384,55 @@ TEST(Loader, EarlyEndOfTheParseStopsTheDecompressingThread) {
   out = load_file(broken_early);
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.error, e84());
+}
+
+// The decompressing thread counts the compressed bytes it has consumed. It
+// cannot run further ahead of a parser that stops reading than the buffers
+// between them hold, so the count is seen short of the file's size first.
+TEST(Loader, DecompressingThreadCountsTheCompressedBytesItConsumed) {
+  TempDir tmp;
+  const std::string path = tmp.path("noise.vantis");
+  // Noise does not compress: the file is as long as what it holds.
+  std::mt19937 rng(7);
+  std::string noise(size_t(8) << 20, '\0');
+  for (char& b : noise) b = static_cast<char>(rng());
+  gzFile out = gzopen(path.c_str(), "wb1");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(gzwrite(out, noise.data(), static_cast<unsigned>(noise.size())), static_cast<int>(noise.size()));
+  ASSERT_EQ(gzclose(out), Z_OK);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+
+  JobProgress progress;
+  GzipFeeder feeder;
+  ASSERT_TRUE(feeder.start(gzopen(path.c_str(), "rb"), &progress));
+  char byte;
+  ASSERT_EQ(read(feeder.fd(), &byte, 1), 1);
+  for (int waited = 0; progress.get_done() == 0 && waited < 10000; ++waited) usleep(1000);
+  const uint64_t early = progress.get_done();
+  EXPECT_GT(early, 0u);
+  EXPECT_LT(early, size / 2);
+  std::vector<char> buffer(1 << 16);
+  uint64_t received = 1;
+  for (ssize_t n; (n = read(feeder.fd(), buffer.data(), buffer.size())) > 0;) received += static_cast<uint64_t>(n);
+  EXPECT_TRUE(feeder.finish());
+  EXPECT_EQ(received, noise.size());
+  EXPECT_EQ(progress.get_done(), size);
+}
+
+TEST(Loader, ParseJobMeasuresItsProgressByTheFileSize) {
+  const std::string path = VANTIS_SOURCE_DIR "/samples/demo.vantis";
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  std::unique_ptr<FXMainWindow> shell(new FXMainWindow(test_app(), "progress"));
+  CustomFXTreeList* target = new CustomFXTreeList(shell.get());
+  BrandingTexts texts;
+  LoadXMLOp job(path.c_str(), target, &texts);
+  EXPECT_EQ(job.get_progress().get_total(), 0u);
+  ASSERT_TRUE(job.run());
+  EXPECT_EQ(job.get_progress().get_total(), static_cast<uint64_t>(st.st_size));
+  EXPECT_EQ(job.get_progress().get_done(), static_cast<uint64_t>(st.st_size));
 }
 
 TEST(Loader, LogNamesTheStepsAndEscapesNamesFromTheFile) {

@@ -47,6 +47,12 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   EXPECT_EQ(actions[3].text, t->getstring(19));
   EXPECT_EQ(actions[3].id, static_cast<FXSelector>(MainWindow::ID_MENU_QUIT));
 
+  std::vector<MenuEntry> branding = menu_entries(window->menu_branding);
+  EXPECT_EQ(branding, (std::vector<MenuEntry>{{t->getstring(27), MainWindow::ID_MENU_EDIT_WELCOME_MSG},
+                                                {t->getstring(28), MainWindow::ID_MENU_EDIT_CAPTION},
+                                                {t->getstring(29), MainWindow::ID_MENU_EDIT_STATUSBAR},
+                                                {t->getstring(30), MainWindow::ID_MENU_EDIT_USER}}));
+
   struct Single {
     FXMenuPane* pane;
     int text;
@@ -67,7 +73,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   for (FXWindow* w = window->menu->getFirst(); w; w = w->getNext())
     if (w->isMemberOf(FXMETACLASS(FXMenuTitle))) titles.push_back(static_cast<FXMenuTitle*>(w)->getText().text());
   EXPECT_EQ(titles, (std::vector<std::string>{t->getstring(14), t->getstring(20), t->getstring(22),
-                                                t->getstring(111)}));
+                                                t->getstring(26), t->getstring(111)}));
 }
 
 TEST_F(MainWindowTest, FrameStartsHiddenWithTreeOnlyAndTitle) {

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ProgressWindow.h"
 #include "async/AsyncOperation.h"
+#include "async/JobProgress.h"
 #include "async/ThreadQueue.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
@@ -74,6 +77,23 @@ FXDEFMAP(ObservedProgressWindow) ObservedProgressWindowMap[] = {
 FXIMPLEMENT(ObservedProgressWindow, ProgressWindow, ObservedProgressWindowMap,
             ARRAYNUMBER(ObservedProgressWindowMap))
 
+// Reports its work in quarters, and after each report waits until the test
+// says the window has shown it, so that the bar is seen at every step
+// whatever the speed of the machine.
+class SteppingJob : public AsyncOperation {
+ public:
+  std::atomic<int> seen{0};
+  bool run() override {
+    progress.set_total(4);
+    for (int step = 1; step <= 3; ++step) {
+      progress.set_done(static_cast<uint64_t>(step));
+      for (int waited = 0; seen.load() < step && waited < 20000; ++waited) FXThread::sleep(1000000);
+    }
+    return true;
+  }
+  const char* get_name() override { return "stepping"; }
+};
+
 class ProgressWindowTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -119,7 +139,7 @@ TEST_F(ProgressWindowTest, OneJobShowsArrowThenCheckAndClosesAboutOneSecondLater
   EXPECT_TRUE(dlg.was_success());
   EXPECT_EQ(dlg.lab_array[0]->getIcon(), dlg.check_icon);
   EXPECT_EQ(dlg.lab_array[0]->getFont(), dlg.default_font);
-  EXPECT_EQ(dlg.progress->getProgress(), 1u);
+  EXPECT_EQ(dlg.progress->getProgress(), dlg.progress->getTotal());
   EXPECT_EQ(g_runs, 1);
   EXPECT_EQ(g_deleted, 1);
   EXPECT_GT(dlg.close_delay_ms, 100);
@@ -163,7 +183,7 @@ TEST_F(ProgressWindowTest, FailingMiddleJobIsReportedOnceAndMarked) {
     EXPECT_EQ(dlg.lab_array[0]->getIcon(), dlg.check_icon);
     EXPECT_EQ(dlg.lab_array[1]->getIcon(), dlg.error_icon);
     EXPECT_EQ(dlg.lab_array[2]->getIcon(), nullptr);
-    EXPECT_EQ(dlg.progress->getProgress(), 3u);
+    EXPECT_EQ(dlg.progress->getProgress(), dlg.progress->getTotal());
     EXPECT_EQ(g_runs, 2);
     EXPECT_EQ(g_deleted, 3);
     // The box was dismissed inside the completion handler; the delay that
@@ -223,4 +243,49 @@ TEST_F(ProgressWindowTest, JobFinishedBeforeFirstRefreshStillGetsTheArrowFirst) 
   cancel(watch);
   EXPECT_TRUE(arrow_on_first);
   EXPECT_TRUE(later_check_then_arrow);
+}
+
+TEST_F(ProgressWindowTest, BarMovesWithinTheJobAsItReports) {
+  ThreadQueue q;
+  SteppingJob* stepping = new SteppingJob;
+  q.add(stepping);
+  q.add(new Job("after", true));
+  ProgressWindow dlg(owner.get(), &q);
+  const FXuint share = ProgressWindow::STEPS_PER_JOB;
+  std::vector<FXuint> values;
+  bool arrow_left_first_row = false;
+  TimerHandle watch = when([&] {
+    const FXuint v = dlg.progress->getProgress();
+    if (v >= share) return true;
+    if (values.empty() || values.back() != v) values.push_back(v);
+    // The refresh after the bar moved within the first job keeps the arrow there.
+    if (v > 0 && dlg.lab_array[1]->getIcon() == dlg.arrow_icon) arrow_left_first_row = true;
+    const int step = static_cast<int>(v * 4 / share);
+    if (step > stepping->seen) stepping->seen = step;
+    return false;
+  }, 10, 30000);
+  run_dialog(dlg);
+  cancel(watch);
+  EXPECT_TRUE(dlg.was_success());
+  EXPECT_FALSE(arrow_left_first_row);
+  // Every quarter the job reported, in order, and nothing beyond its share.
+  std::vector<FXuint> within;
+  for (FXuint v : values)
+    if (v > 0) within.push_back(v);
+  EXPECT_EQ(within, (std::vector<FXuint>{share / 4, share / 2, share * 3 / 4}));
+  EXPECT_EQ(dlg.progress->getTotal(), 2 * share);
+  EXPECT_EQ(dlg.progress->getProgress(), dlg.progress->getTotal());
+}
+
+TEST(JobProgress, FractionStaysWithinZeroAndOne) {
+  struct Case {
+    uint64_t done, total;
+    double fraction;
+  } cases[] = {{0, 0, 0.0}, {5, 0, 0.0}, {0, 8, 0.0}, {2, 8, 0.25}, {8, 8, 1.0}, {9, 8, 1.0}};
+  for (const Case& c : cases) {
+    JobProgress p;
+    p.set_total(c.total);
+    p.set_done(c.done);
+    EXPECT_DOUBLE_EQ(p.fraction(), c.fraction) << c.done << "/" << c.total;
+  }
 }

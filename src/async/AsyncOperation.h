@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "async/JobProgress.h"
+
 class SequencerThread;
 
 // One unit of background work (a job). A job is created with new by the code
@@ -25,9 +27,13 @@ class AsyncOperation {
   bool was_success() const { return success.load(); }
   bool was_finished() const { return finished.load(); }
   FXString& get_last_error() { return last_error; }
+  // How far run() has got; a long job reports into it as it works, and the
+  // progress window moves its bar within the job.
+  JobProgress& get_progress() { return progress; }
 
  protected:
   FXString last_error;
+  JobProgress progress;
 
  private:
   // Written only by the sequencer thread, read by the GUI thread while the

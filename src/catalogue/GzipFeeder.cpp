@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "async/JobProgress.h"
 #include "debug.h"
 
 namespace {
@@ -33,8 +34,9 @@ GzipFeeder::GzipFeeder() {}
 
 GzipFeeder::~GzipFeeder() { finish(); }
 
-bool GzipFeeder::start(gzFile f) {
+bool GzipFeeder::start(gzFile f, JobProgress* p) {
   file = f;
+  progress = p;
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
     DBG_LOG("socketpair fails: errno %d", errno);
@@ -60,6 +62,10 @@ void GzipFeeder::feed() {
   std::vector<char> buffer(CHUNK);
   for (;;) {
     int n = gzread(file, buffer.data(), CHUNK);
+    if (progress) {
+      z_off_t consumed = gzoffset(file);
+      if (consumed > 0) progress->set_done(static_cast<uint64_t>(consumed));
+    }
     if (n <= 0) {
       int err = Z_OK;
       const char* message = gzerror(file, &err);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+class JobProgress;
+
 // Decompresses a gzip file (or passes a plain one through, as zlib's reader
 // does) on a thread of its own and hands the bytes to the parser through a
 // socket pair, so decompression runs on the second core beside the parser
@@ -21,8 +23,10 @@ class GzipFeeder {
   GzipFeeder& operator=(const GzipFeeder&) = delete;
 
   // Takes the open file in every case and starts feeding it. False when no
-  // socket pair or thread could be had; the file is closed then.
-  bool start(gzFile file);
+  // socket pair or thread could be had; the file is closed then. progress,
+  // when given, receives the count of compressed bytes consumed from the
+  // file so far, from the feeding thread; it must outlive finish().
+  bool start(gzFile file, JobProgress* progress = nullptr);
   // The reading end for the parser; -1 before start() and after finish().
   int fd() const { return read_fd; }
   // Stops the feeding, joins the thread and closes the file. False when zlib
@@ -34,6 +38,7 @@ class GzipFeeder {
   void feed();
 
   gzFile file = nullptr;
+  JobProgress* progress = nullptr;
   int read_fd = -1;
   int write_fd = -1;
   std::thread worker;

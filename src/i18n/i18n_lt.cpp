@@ -204,5 +204,8 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {199, "Pradinis puslapis"},
       {200, "Paspaudus mygtuką OK bus paleista numatytoji interneto naršyklė ir atviros bendrovės pagrindiniame puslapyje."},
       {201, "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu būdu paleisti interneto naršyklę ir apsilankyti šiuo adresu:\n\n%s"},
+      {210, "Ar norite jį perrašyti?"},
+      {211, "Įveskite lango pavadinimą:"},
+      {212, "Įveskite būsenos eilutės tekstą:"},
   };
 }

@@ -20,17 +20,20 @@ bool LoadXMLOp::run() {
   // zlib opens a directory and fails only on the first read, which would
   // call it a damaged file rather than one that cannot be opened.
   struct stat st;
-  bool is_directory = stat(fname.text(), &st) == 0 && S_ISDIR(st.st_mode);
+  const bool have_stat = stat(fname.text(), &st) == 0;
+  const bool is_directory = have_stat && S_ISDIR(st.st_mode);
   gzFile file = is_directory ? nullptr : gzopen(fname.text(), "rb");
   if (!file) {
     last_error = getstring(83);
     return false;
   }
+  // The compressed bytes read measure the progress of the whole parse.
+  if (have_stat) progress.set_total(static_cast<uint64_t>(st.st_size));
   *texts = BrandingTexts();
   target->clearItems(FALSE);
   DBG_LOG("Trying mxmlSAXLoadFile()...");
   GzipFeeder feeder;
-  bool ok = feeder.start(file);
+  bool ok = feeder.start(file, &progress);
   if (ok) {
     CatalogueReader reader(*target, *texts);
     ok = reader.parse(feeder.fd());

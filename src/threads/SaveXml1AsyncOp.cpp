@@ -6,17 +6,39 @@
 #include "i18n/i18n.h"
 #include "widgets/CustomFXTreeList.h"
 
+namespace {
+// Every item from item on: its following siblings and all their descendants.
+uint64_t count_items(CustomFXTreeItem* item) {
+  uint64_t n = 0;
+  while (item) {
+    ++n;
+    if (item->getFirst()) {
+      item = item->getFirst();
+      continue;
+    }
+    while (item && !item->getNext()) item = item->getParent();
+    if (item) item = item->getNext();
+  }
+  return n;
+}
+}  // namespace
+
 SaveXml1AsyncOp::SaveXml1AsyncOp(gzFile fp, CustomFXTreeList* tree) : fp(fp), tree(tree) {}
 
 const char* SaveXml1AsyncOp::get_name() { return getstring(78); }
 
-bool SaveXml1AsyncOp::run() { return serialize(tree ? tree->getFirstItem() : nullptr, 0); }
+bool SaveXml1AsyncOp::run() {
+  CustomFXTreeItem* first = tree ? tree->getFirstItem() : nullptr;
+  progress.set_total(count_items(first));
+  return serialize(first, 0);
+}
 
 bool SaveXml1AsyncOp::serialize(CustomFXTreeItem* item, int depth) {
   const int top = depth;
   pending.reserve(BATCH_BYTES + 4096);
   while (item) {
     void* data = item->getData();
+    ++entries_written;
     if (vn_dir* dir = as_dir(data)) {
       append_dir_start_tag(pending, *dir);
       if (item->getFirst()) {
@@ -48,6 +70,7 @@ bool SaveXml1AsyncOp::serialize(CustomFXTreeItem* item, int depth) {
 bool SaveXml1AsyncOp::flush() {
   bool ok = write_bytes(fp, pending.data(), pending.size());
   pending.clear();
+  progress.set_done(entries_written);
   if (!ok) DBG_LOG("not written ok");
   return ok;
 }

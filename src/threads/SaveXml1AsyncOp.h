@@ -2,6 +2,7 @@
 #define VANTIS_SAVE_XML_1_ASYNC_OP_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "threads/SaveXmlAbstractOp.h"
@@ -12,6 +13,8 @@ class CustomFXTreeItem;
 // Writes the catalogue's entries, depth-first in tree order. The tags are
 // gathered into a buffer and handed to the compressor in large pieces: a
 // gzwrite per tag costs more than the formatting of the whole catalogue.
+// Progress: the entries handed to the compressor against every item of the
+// tree, published at each hand-over, so counting costs nothing per entry.
 class SaveXml1AsyncOp : public SaveXmlAbstractOp {
  public:
   // Tags are handed to the compressor once this many bytes are pending.
@@ -37,6 +40,8 @@ class SaveXml1AsyncOp : public SaveXmlAbstractOp {
   gzFile fp;
   CustomFXTreeList* tree;
   std::string pending;
+  // Entries gathered so far, pending ones included.
+  uint64_t entries_written = 0;
 };
 
 #endif
