@@ -208,8 +208,9 @@ TEST_F(StartupLifetime, StartUpsLeaveMemoryFlat) {
 namespace {
 
 // Answers the dialogs of the load and save commands: the file dialog with
-// path, message boxes with OK, and a progress window whose run is over is
-// closed at once instead of after its closing delay.
+// path, message boxes with their first button (Yes to replacing the copy
+// saved before, OK to the others), and a progress window whose run is over
+// is closed at once instead of after its closing delay.
 TimerHandle answer_with(const std::string& path, int& progress_windows) {
   return when(
       [&path, &progress_windows] {
@@ -220,7 +221,7 @@ TimerHandle answer_with(const std::string& path, int& progress_windows) {
           fd->setFilename(path.c_str());
           fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
-          answer_modal(FXMessageBox::ID_CLICKED_OK);
+          answer_modal(FXMessageBox::ID_CLICKED_YES);
         } else if (w->isMemberOf(FXMETACLASS(ProgressWindow))) {
           ProgressWindow* pw = static_cast<ProgressWindow*>(w);
           if (test_app()->hasTimeout(pw, ProgressWindow::ID_CLOSE_DELAY)) {
