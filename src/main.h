@@ -270,7 +270,10 @@ class MainWindow : public FXMainWindow {
   // The status bar's idle text before a catalogue replaced it.
   FXString usual_status_text;
 
-  void release_startup();
+  // Joins the two start-up threads (waiting for the self-check when it still
+  // runs), then deletes them and their signal; the barrier outlives them as a
+  // member. True when the self-check ran and passed.
+  bool release_startup();
   // Dirty, and the edited texts shown.
   void branding_edited();
   // After a new catalogue was put in place: banner, tree layout, file list.

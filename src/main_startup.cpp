@@ -40,8 +40,7 @@ void MainWindow::create() {
 
 long MainWindow::init_done(FXObject*, FXSelector, void*) {
   DBG_LOG("init_done");
-  bool passed = testing_thread && testing_thread->get_result();
-  release_startup();
+  const bool passed = release_startup();
   if (!passed) {
     DBG_LOG("testing FAILED");
     FXMessageBox::error(getApp(), MBOX_OK, "Internal error", "%s",
@@ -70,15 +69,18 @@ long MainWindow::on_show(FXObject*, FXSelector, void*) {
   return 1;
 }
 
-// The two start-up threads have done their work once init_done runs; the
-// monitor may still be returning from its last log line, so it is joined.
-void MainWindow::release_startup() {
+// When init_done runs, both threads are past the barrier but may still be
+// inside its last polling period or returning from their last log line; the
+// joins wait for that. The result is read only after the join.
+bool MainWindow::release_startup() {
   if (init_monitor_thread) init_monitor_thread->join();
   if (testing_thread) testing_thread->join();
+  const bool passed = testing_thread && testing_thread->get_result();
   delete init_monitor_thread;
   delete testing_thread;
   delete init_sig;
   init_monitor_thread = nullptr;
   testing_thread = nullptr;
   init_sig = nullptr;
+  return passed;
 }

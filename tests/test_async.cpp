@@ -77,7 +77,7 @@ class NoThreadManager : public MultithreadManager {
   int attempts = 0;
 
  protected:
-  bool start_thread(FXThread& thread) override {
+  bool start_thread(JoinableThread& thread) override {
     ++attempts;
     return fail_start ? false : MultithreadManager::start_thread(thread);
   }

@@ -23,14 +23,19 @@ using Clock = std::chrono::steady_clock;
 std::atomic<int> g_runs{0};
 std::atomic<int> g_deleted{0};
 
+// A job that sleeps sleep_ms, and when it has a gate, also waits until the
+// test opens it (for at most ten seconds), so that the test can look at the
+// dialog while the job is surely still running.
 class Job : public AsyncOperation {
  public:
-  Job(const char* name, bool result, const char* error = "", int sleep_ms = 0)
-      : name(name), result(result), error(error), sleep_ms(sleep_ms) {}
+  Job(const char* name, bool result, const char* error = "", int sleep_ms = 0,
+      const std::atomic<bool>* gate = nullptr)
+      : name(name), result(result), error(error), sleep_ms(sleep_ms), gate(gate) {}
   ~Job() override { ++g_deleted; }
   bool run() override {
     ++g_runs;
     if (sleep_ms) FXThread::sleep(static_cast<FXTime>(sleep_ms) * 1000000);
+    for (int ms = 0; gate && !*gate && ms < 10000; ++ms) FXThread::sleep(1000000);
     if (!result) last_error = error.c_str();
     return result;
   }
@@ -41,7 +46,36 @@ class Job : public AsyncOperation {
   bool result;
   std::string error;
   int sleep_ms;
+  const std::atomic<bool>* gate;
 };
+
+// A progress window that notes the closing delay it armed when the run was
+// over: the delay is read from the timer itself, so the check does not
+// depend on how fast a loaded machine gets through the rest.
+class ObservedProgressWindow : public ProgressWindow {
+  FXDECLARE(ObservedProgressWindow)
+
+ protected:
+  ObservedProgressWindow() {}
+
+ public:
+  ObservedProgressWindow(FXComposite* owner, ThreadQueue* q) : ProgressWindow(owner, q) {}
+
+  long on_work_done_observed(FXObject* sender, FXSelector sel, void* ptr) {
+    long handled = ProgressWindow::on_work_done(sender, sel, ptr);
+    close_delay_ms = getApp()->hasTimeout(this, ID_CLOSE_DELAY) ? getApp()->remainingTimeout(this, ID_CLOSE_DELAY)
+                                                                 : -1;
+    return handled;
+  }
+
+  long close_delay_ms = -2;  // -2: the run never ended; -1: no closing timer
+};
+
+FXDEFMAP(ObservedProgressWindow) ObservedProgressWindowMap[] = {
+    FXMAPFUNC(SEL_IO_READ, ProgressWindow::ID_WORK_DONE, ObservedProgressWindow::on_work_done_observed),
+};
+FXIMPLEMENT(ObservedProgressWindow, ProgressWindow, ObservedProgressWindowMap,
+            ARRAYNUMBER(ObservedProgressWindowMap))
 
 // Reports its work in quarters, and after each report waits until the test
 // says the window has shown it, so that the bar is seen at every step
@@ -92,7 +126,7 @@ class ProgressWindowTest : public GuiTest {
 TEST_F(ProgressWindowTest, OneJobShowsArrowThenCheckAndClosesAboutOneSecondLater) {
   ThreadQueue q;
   q.add(new Job("only", true, "", 400));
-  ProgressWindow dlg(owner.get(), &q);
+  ObservedProgressWindow dlg(owner.get(), &q);
   bool saw_arrow = false;
   TimerHandle watch = when([&] {
     if (dlg.lab_array[0]->getIcon() == dlg.arrow_icon && dlg.lab_array[0]->getFont() == dlg.bold_font)
@@ -108,8 +142,9 @@ TEST_F(ProgressWindowTest, OneJobShowsArrowThenCheckAndClosesAboutOneSecondLater
   EXPECT_EQ(dlg.progress->getProgress(), dlg.progress->getTotal());
   EXPECT_EQ(g_runs, 1);
   EXPECT_EQ(g_deleted, 1);
+  EXPECT_GT(dlg.close_delay_ms, 100);
+  EXPECT_LE(dlg.close_delay_ms, 1000);
   EXPECT_GE(ms, 400 + 1000);
-  EXPECT_LT(ms, 400 + 1000 + 2000);
 }
 
 TEST_F(ProgressWindowTest, FailingMiddleJobIsReportedOnceAndMarked) {
@@ -127,7 +162,7 @@ TEST_F(ProgressWindowTest, FailingMiddleJobIsReportedOnceAndMarked) {
     q.add(new Job("first", true));
     q.add(new Job("second", false, c.error));
     q.add(new Job("third", true));
-    ProgressWindow dlg(owner.get(), &q);
+    ObservedProgressWindow dlg(owner.get(), &q);
     int boxes = 0;
     FXString shown;
     FXString caption;
@@ -151,15 +186,22 @@ TEST_F(ProgressWindowTest, FailingMiddleJobIsReportedOnceAndMarked) {
     EXPECT_EQ(dlg.progress->getProgress(), dlg.progress->getTotal());
     EXPECT_EQ(g_runs, 2);
     EXPECT_EQ(g_deleted, 3);
-    EXPECT_LT(ms, 1000);
+    // The box was dismissed inside the completion handler; the delay that
+    // follows is the short one.
+    EXPECT_GT(dlg.close_delay_ms, 0);
+    EXPECT_LE(dlg.close_delay_ms, 100);
+    EXPECT_GE(ms, 100);
   }
 }
 
 TEST_F(ProgressWindowTest, EscapeCancelAndCloseCannotEndItEarly) {
+  std::atomic<bool> gate{false};
   ThreadQueue q;
-  q.add(new Job("slow", true, "", 600));
+  q.add(new Job("slow", true, "", 0, &gate));
   ProgressWindow dlg(owner.get(), &q);
-  after(150, [&] {
+  bool poked = false;
+  bool open_after_pokes = false;
+  TimerHandle poke = after(150, [&] {
     FXEvent ev;
     ev.type = SEL_KEYPRESS;
     ev.code = KEY_Escape;
@@ -168,27 +210,35 @@ TEST_F(ProgressWindowTest, EscapeCancelAndCloseCannotEndItEarly) {
     dlg.handle(&dlg, FXSEL(SEL_CLOSE, 0), nullptr);
     // A second map must not run the queue again.
     dlg.handle(&dlg, FXSEL(SEL_MAP, 0), nullptr);
+    poked = true;
+    open_after_pokes = dlg.shown() && modal_window() == &dlg;
+    gate = true;
   });
   long ms = run_dialog(dlg);
+  cancel(poke);
+  EXPECT_TRUE(poked);
+  EXPECT_TRUE(open_after_pokes);
   EXPECT_TRUE(dlg.was_success());
   EXPECT_EQ(g_runs, 1);
-  EXPECT_GE(ms, 600 + 1000);
+  EXPECT_GE(ms, 150 + 1000);
 }
 
 TEST_F(ProgressWindowTest, JobFinishedBeforeFirstRefreshStillGetsTheArrowFirst) {
   ThreadQueue q;
+  std::atomic<bool> gate{false};
   q.add(new Job("quick", true));
-  q.add(new Job("slow", true, "", 500));
+  q.add(new Job("slow", true, "", 0, &gate));
   ProgressWindow dlg(owner.get(), &q);
   bool arrow_on_first = false;
   bool later_check_then_arrow = false;
-  int refreshes_seen = 0;
   TimerHandle watch = when([&] {
     if (dlg.lab_array[0]->getIcon() == dlg.arrow_icon) arrow_on_first = true;
     if (dlg.lab_array[0]->getIcon() == dlg.check_icon && dlg.lab_array[1]->getIcon() == dlg.arrow_icon)
       later_check_then_arrow = true;
-    return ++refreshes_seen > 200 || later_check_then_arrow;
-  }, 5, 3000);
+    // The slow job ends once the state sought has been seen.
+    if (later_check_then_arrow) gate = true;
+    return later_check_then_arrow;
+  }, 5, 10000);
   run_dialog(dlg);
   cancel(watch);
   EXPECT_TRUE(arrow_on_first);

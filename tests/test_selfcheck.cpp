@@ -94,7 +94,7 @@ class StartFailingBarrier : public TesterBarrier {
   int attempts = 0;
 
  protected:
-  bool start_worker(FXThread& worker) override {
+  bool start_worker(JoinableThread& worker) override {
     if (++attempts == fail_at) return false;
     return TesterBarrier::start_worker(worker);
   }

@@ -7,6 +7,9 @@
 // is no wake-up, so a barrier suits rare hand-overs only. The barrier never
 // re-arms itself: after a complete cycle every enter() passes straight
 // through until the owner calls reset(). There is no time-out.
+// A party may still be inside enter() after the others have left (the one
+// that completes a cycle waits one more polling period), so the owner
+// destroys a barrier only after joining every thread that enters it.
 class MCyclicBarrier {
  public:
   explicit MCyclicBarrier(int parties);

@@ -4,7 +4,7 @@
 
 MultithreadManager::MultithreadManager() : cur_thread(nullptr), cur_barrier(nullptr) {}
 
-MultithreadManager::~MultithreadManager() {}
+MultithreadManager::~MultithreadManager() { delete_last_thread(); }
 
 bool MultithreadManager::invoke_queue(ThreadQueue& queue, FXGUISignal* sig) {
   DBG_ASSERT(!cur_thread);
@@ -27,7 +27,7 @@ bool MultithreadManager::invoke_queue(ThreadQueue& queue, FXGUISignal* sig) {
   return true;
 }
 
-bool MultithreadManager::start_thread(FXThread& thread) { return thread.start() != FALSE; }
+bool MultithreadManager::start_thread(JoinableThread& thread) { return thread.start(); }
 
 void MultithreadManager::block() {
   if (cur_thread) cur_thread->join();

@@ -9,8 +9,9 @@
 
 // The GUI-side handle of one run of a job queue on a SequencerThread. A
 // manager serves one run at a time and is reusable after
-// delete_last_thread(). Its destructor does not touch a thread: the owner
-// calls delete_last_thread() first.
+// delete_last_thread(). It owns the thread it started: it joins it before it
+// deletes it, and its destructor disposes of a run that is still held the
+// same way. All its calls are made on the owner's thread.
 class MultithreadManager {
  public:
   MultithreadManager();
@@ -37,7 +38,7 @@ class MultithreadManager {
 
  protected:
   // Starts the sequencer thread; a test overrides it to make starting fail.
-  virtual bool start_thread(FXThread& thread);
+  virtual bool start_thread(JoinableThread& thread);
 
  private:
   MultithreadManager(const MultithreadManager&) = delete;

@@ -30,6 +30,7 @@ FXint SequencerThread::run() {
 }
 
 SequencerThread::~SequencerThread() {
+  DBG_ASSERT(!joinable());
   int n = q->length();
   for (int i = 0; i < n; ++i) delete q->get(i);
   delete q;

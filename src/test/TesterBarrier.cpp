@@ -1,5 +1,6 @@
 #include "test/TesterBarrier.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "debug.h"
@@ -8,9 +9,9 @@
 
 bool TesterBarrier::run() { return test1() && test1() && test2(); }
 
-bool TesterBarrier::start_worker(FXThread& worker) { return worker.start() != FALSE; }
+bool TesterBarrier::start_worker(JoinableThread& worker) { return worker.start(); }
 
-bool TesterBarrier::start_workers(FXThread* const workers[], int n, MCyclicBarrier& barrier) {
+bool TesterBarrier::start_workers(JoinableThread* const workers[], int n, MCyclicBarrier& barrier) {
   for (int i = 0; i < n; ++i) {
     if (!start_worker(*workers[i])) {
       DBG_LOG("ERROR no resources to properly test threads.");
@@ -23,7 +24,7 @@ bool TesterBarrier::start_workers(FXThread* const workers[], int n, MCyclicBarri
   return true;
 }
 
-void TesterBarrier::join_and_delete(FXThread* const workers[], int n) {
+void TesterBarrier::join_and_delete(JoinableThread* const workers[], int n) {
   for (int i = 0; i < n; ++i) {
     workers[i]->join();
     delete workers[i];
@@ -33,17 +34,17 @@ void TesterBarrier::join_and_delete(FXThread* const workers[], int n) {
 bool TesterBarrier::test1() {
   const int n = 3;
   MCyclicBarrier barrier(n + 1);
-  int shared_val = 0;
+  std::atomic<int> shared_val{0};
   bool succ = false;
-  FXThread* workers[n];
+  JoinableThread* workers[n];
   for (int i = 0; i < n; ++i) workers[i] = new Worker(barrier, shared_val, i + 1);
   if (!start_workers(workers, n, barrier)) {
-    for (FXThread* w : workers) delete w;
+    for (JoinableThread* w : workers) delete w;
     return false;
   }
   barrier.enter();
   if (shared_val == 3) {
-    DBG_LOG("test1 shared_val is %d", shared_val);
+    DBG_LOG("test1 shared_val is %d", shared_val.load());
     succ = true;
   }
   join_and_delete(workers, n);
@@ -58,10 +59,10 @@ bool TesterBarrier::test2() {
   for (int k = 0; k < 50; ++k) {
     char cmap[16] = {};
     cmap[0] = ' ';
-    FXThread* workers[n];
+    JoinableThread* workers[n];
     for (int i = 0; i < n; ++i) workers[i] = new Worker2(barrier, cmap, i);
     if (!start_workers(workers, n, barrier)) {
-      for (FXThread* w : workers) delete w;
+      for (JoinableThread* w : workers) delete w;
       succ = false;
       break;
     }

@@ -3,6 +3,7 @@
 
 #include <fx.h>
 
+#include "async/JoinableThread.h"
 #include "async/MCyclicBarrier.h"
 #include "test/TestCase.h"
 
@@ -15,7 +16,7 @@ class TesterBarrier : public TestCase {
 
  protected:
   // Starts one worker; overridden to make starting fail.
-  virtual bool start_worker(FXThread& worker);
+  virtual bool start_worker(JoinableThread& worker);
 
  private:
   bool test1();
@@ -23,8 +24,8 @@ class TesterBarrier : public TestCase {
   // Starts the n workers in order; false when one cannot be started. The
   // workers already running then wait at barrier for parties that will never
   // come: they are released and joined here, so that the barrier can go.
-  bool start_workers(FXThread* const workers[], int n, MCyclicBarrier& barrier);
-  static void join_and_delete(FXThread* const workers[], int n);
+  bool start_workers(JoinableThread* const workers[], int n, MCyclicBarrier& barrier);
+  static void join_and_delete(JoinableThread* const workers[], int n);
 };
 
 #endif

@@ -1,6 +1,6 @@
 #include "test/Worker.h"
 
-Worker::Worker(MCyclicBarrier& b, int& shared_val, int i) : b(b), shared_val(shared_val), i(i) {}
+Worker::Worker(MCyclicBarrier& b, std::atomic<int>& shared_val, int i) : b(b), shared_val(shared_val), i(i) {}
 
 FXint Worker::run() {
   FXThread::sleep(i * 100000000LL);

@@ -3,20 +3,24 @@
 
 #include <fx.h>
 
+#include <atomic>
+
+#include "async/JoinableThread.h"
 #include "async/MCyclicBarrier.h"
 
 // A barrier-test thread: sleeps i × 100 ms, adds 1 to shared_val and enters
-// the barrier. The staggered sleeps keep the unlocked updates apart.
-class Worker : public FXThread {
+// the barrier. The counter is atomic: sleeps order the updates in time but
+// do not make one thread's write visible to the next.
+class Worker : public JoinableThread {
  public:
-  Worker(MCyclicBarrier& b, int& shared_val, int i);
+  Worker(MCyclicBarrier& b, std::atomic<int>& shared_val, int i);
 
  protected:
   FXint run() override;
 
  private:
   MCyclicBarrier& b;
-  int& shared_val;
+  std::atomic<int>& shared_val;
   int i;
 };
 

@@ -3,11 +3,12 @@
 
 #include <fx.h>
 
+#include "async/JoinableThread.h"
 #include "async/MCyclicBarrier.h"
 
 // A barrier-test thread: writes '+' at its own position i of cmap and enters
 // the barrier.
-class Worker2 : public FXThread {
+class Worker2 : public JoinableThread {
  public:
   Worker2(MCyclicBarrier& b, char* cmap, int i);
 

@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Starts the real viewer on the X display, checks the start-up log and that
-# the splash and then the centred main window appear, and keeps screenshots.
+# Starts the real viewer on an X display of its own, checks the start-up log
+# and that the splash and then the centred main window appear, and keeps
+# screenshots. Windows of tests running beside it on another display cannot
+# be mistaken for the viewer's.
 # Arguments: vantis executable, source dir, build dir.
 set -euo pipefail
 vantis=$1
 out=$3/e2e-startup
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/vantis.log
+rm -f "$out"/*.png "$out"/vantis.log "$out"/display
 
-if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
+pid=
+xvfb=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+  grep -q '^[0-9]' "$out/display" 2>/dev/null && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.05
+done
+grep -q '^[0-9]' "$out/display" || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$out/display")"
 
 start=$(date +%s%N)
 # The log is block-buffered when it goes to a file; line buffering lets it be
@@ -16,7 +35,6 @@ start=$(date +%s%N)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 stdbuf -oL "$vantis" >"$out/vantis.log" 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 
 splash=$(timeout 20 xdotool search --sync --onlyvisible --name '^ $' | head -n1)
 import -window root "$out/splash.png"
@@ -38,6 +56,10 @@ screen_h=$(xdpyinfo | awk '/dimensions:/{split($2,a,"x"); print a[2]}')
 want_x=$(( screen_w / 2 - WIDTH / 2 ))
 want_y=$(( screen_h / 2 - HEIGHT / 2 ))
 [ "$X" = "$want_x" ] && [ "$Y" = "$want_y" ] || { echo "main window at $X,$Y, expected $want_x,$want_y"; exit 1; }
+
+# A sanitizer that finds a fault reports it on standard error, which goes to
+# the log; the process is killed at the end, so its exit status says nothing.
+if grep -q 'Sanitizer' "$out/vantis.log"; then echo "sanitizer report:"; cat "$out/vantis.log"; exit 1; fi
 
 echo "start-up to main window: $(( (shown - start) / 1000000 )) ms"
 echo "screenshots in $out"
