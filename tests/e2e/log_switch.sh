@@ -63,6 +63,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/x
 xvfb_pid=$!
 wait_for 30 test -s "$out/display" || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
 export DISPLAY=":$(cat "$out/display")"
+display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+wait_for 30 display_up || fail "the display $DISPLAY does not take clients: $(cat "$out/xvfb.log")"
 
 # The viewer is found on the PATH, as the desktop finds it. Standard output
 # is line-buffered, so a line written before the kill would be in the file;
@@ -79,7 +81,9 @@ welcome_shown() {
   done
   return 1
 }
-wait_for 180 welcome_shown || fail "no welcome message from the desktop entry's command; stderr: $(tail -n 5 "$out/desktop.stderr")"
+# A viewer that could not start is reported at once, not after the wait.
+shown_or_gone() { welcome_shown || ! kill -0 "$vantis_pid" 2>/dev/null; }
+wait_for 180 shown_or_gone && welcome_shown || fail "no welcome message from the desktop entry's command; stderr: $(tail -n 5 "$out/desktop.stderr")"
 import -window root "$out/desktop.png"
 kill -0 "$vantis_pid" || fail "the viewer is gone"
 [ ! -s "$out/desktop.stdout" ] || fail "the desktop entry's command logs: $(head -n 3 "$out/desktop.stdout")"
