@@ -55,16 +55,24 @@ find_titles() { shot main && "${pixels[@]}" titles "$out/main.png" "$MAIN_X" "$M
 wait_for 30 find_titles || fail "menu titles not found"
 read -r help_x help_y < <(tail -n1 "$out/titles.txt")
 top_windows() { xdotool search --onlyvisible --maxdepth 1 --name "" | sort; }
-before=$(top_windows)
-xdotool mousemove "$help_x" "$help_y"
-xdotool click 1
 new_pane() { pane=$(comm -13 <(echo "$before") <(top_windows) | head -n1); [ -n "$pane" ]; }
-wait_for 30 new_pane || fail "Pagalba opened no menu"
-eval "$(xdotool getwindowgeometry --shell "$pane" | sed 's/^/PANE_/')"
-xdotool mousemove $((PANE_X + PANE_WIDTH / 2)) $((PANE_Y + PANE_HEIGHT / 2))
-xdotool click 1
-
-about=$(timeout 60 xdotool search --sync --onlyvisible --name '^Apie$' | head -n1) || fail "no About window"
+about_shown() { about=$(xdotool search --onlyvisible --name '^Apie$' | head -n1) && [ -n "$about" ]; }
+# On a busy machine a click can reach a menu pane before it takes the
+# pointer; the menu is then closed and opened again, up to three times.
+for attempt in 1 2 3; do
+  before=$(top_windows)
+  xdotool mousemove "$help_x" "$help_y"
+  xdotool click 1
+  wait_for 30 new_pane || fail "Pagalba opened no menu"
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$pane" | sed 's/^/PANE_/')"
+  xdotool mousemove $((PANE_X + PANE_WIDTH / 2)) $((PANE_Y + PANE_HEIGHT / 2))
+  xdotool click 1
+  wait_for 20 about_shown && break
+  [ "$attempt" -lt 3 ] || fail "no About window"
+  xdotool key Escape
+  sleep 1
+done
 eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/ABOUT_/')"
 # Dialog padding 10 and frame padding 4: the gallery is the first child.
 gx=$((ABOUT_X + 14))

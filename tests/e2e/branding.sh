@@ -17,9 +17,9 @@ work=$out/work
 # Menus, focus and window titles are read off the screen: other programs'
 # windows on the same display would confuse them, so the script runs on a
 # display of its own when it can.
-if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   export VANTIS_E2E_OWN_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@"
+  exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
 fi
 if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 

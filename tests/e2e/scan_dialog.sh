@@ -13,6 +13,12 @@ out=$3/e2e-scan-dialog
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
+# Menus, focus and window titles are read off the screen: the script runs on
+# a display of its own.
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  export VANTIS_E2E_OWN_DISPLAY=1
+  exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
+fi
 if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
