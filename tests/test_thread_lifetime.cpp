@@ -279,8 +279,8 @@ int open_descriptors() {
 // Every load and save runs its jobs on a sequencer thread of its own, and
 // opens the catalogue file, a socket pair and a decompressing thread, or a
 // temporary file beside the target: none of them may stay behind. A
-// thousand rounds take minutes under the sanitizers, whose builds run a
-// hundred; the optimised build runs the thousand.
+// thousand rounds take two minutes under AddressSanitizer: the sanitizer
+// and debug builds run a hundred, an optimised build (Release) the thousand.
 TEST_F(LoadSaveLifetime, ThousandLoadsAndSavesLeaveMemoryAndDescriptorsFlat) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
   const int rounds = 100;
