@@ -26,10 +26,11 @@ struct ReadLimits {
 
 // Follows the document's markup byte by byte on its way to the parser,
 // with just enough of the XML syntax to measure each markup unit and the
-// nesting, and says when a ceiling is crossed. It never rejects what the
-// parser accepts within the ceilings; on damaged markup it may measure
-// longer units than the parser would, never shorter ones. Used by one
-// thread at a time.
+// nesting, and says when a ceiling is crossed. For markup the parser
+// accepts, a unit as the guard measures it holds at least what the parser
+// buffers at once (a whole tag, where the parser holds one attribute at a
+// time); on damaged markup the two may part, and the parser stops there
+// with an error of its own. Used by one thread at a time.
 class MarkupGuard {
  public:
   enum class Verdict { fine, unit_too_long, too_deep, document_too_large };
