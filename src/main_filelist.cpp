@@ -58,7 +58,7 @@ FXIconItem* file_row(vn_file* file) {
   const size_t name_length = file->name.length();
   const size_t tail_length = static_cast<size_t>(p - tail);
   FXString text;
-  if (is_valid_utf8(file->name.text(), name_length)) {
+  if (is_plain_text(file->name.text(), name_length)) {
     text.length(static_cast<FXint>(name_length + tail_length));
     std::memcpy(&text[0], file->name.text(), name_length);
     std::memcpy(&text[static_cast<FXint>(name_length)], tail, tail_length);

@@ -1,5 +1,6 @@
 // Start-up of the main window: splash, self-check threads, first show.
 
+#include "catalogue/display_text.h"
 #include "debug.h"
 #include "main.h"
 #include "splash.h"
@@ -9,6 +10,11 @@
 
 void MainWindow::create() {
   FXMainWindow::create();
+  // The labels mark ill-formed bytes and control characters in names with
+  // U+FFFD, which the theme's face may not have: it would draw nothing.
+  font->create();
+  set_display_mark(display_mark_for(*font));
+  DBG_LOG("names mark unreadable bytes with `%s'", display_mark());
   dir_icon->create();
   file_icon->create();
   check_icon->create();

@@ -177,13 +177,22 @@ TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
 
   std::string corrupt = dir + "/corrupt.vantis";
   write_gz(corrupt, "<?xml version=\"1.0\"?><vantis><data><dir name=\"YQ==\"><file name=\"Yg==\"/>");
+  // Deeper nesting than the reader takes, in a file of a few kilobytes.
+  std::string deep = dir + "/deep.vantis";
+  std::string levels = "<?xml version=\"1.0\"?><vantis><data>";
+  for (int i = 0; i < 300000; ++i) levels += "<x>";
+  write_gz(deep, levels);
+  FXString too_deep;
+  too_deep.format(getstring(232), "250 000");
   // The open dialog only returns files that exist, so a file that cannot be
   // opened is handed to the command behind the dialog directly.
   struct Case {
     std::string path;
-    int message;
+    std::string message;
     bool through_dialog;
-  } cases[] = {{corrupt, 84, true}, {dir + "/missing.vantis", 83, false}};
+  } cases[] = {{corrupt, getstring(84), true},
+               {dir + "/missing.vantis", getstring(83), false},
+               {deep, too_deep.text(), true}};
   for (const Case& c : cases) {
     Dialogs d;
     if (c.through_dialog) {
@@ -194,7 +203,7 @@ TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
       cancel(answering);
     }
     FXString expected;
-    expected.format(getstring(88), getstring(c.message));
+    expected.format(getstring(88), c.message.c_str());
     ASSERT_EQ(d.boxes.size(), 1u) << c.path;
     EXPECT_EQ(d.boxes[0], expected.text());
     EXPECT_EQ(top_labels(), labels);

@@ -19,6 +19,7 @@
 #include "CreateTreeWindow.h"
 #include "branding.h"
 #include "catalogue/CatalogueScan.h"
+#include "catalogue/display_text.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
@@ -165,7 +166,7 @@ TEST_F(CreateTree, AFinishedScanReplacesTheCatalogueAsALoadDoes) {
     EXPECT_EQ(top->getNext(), nullptr);
     EXPECT_STREQ(top->getText().text(), "Nuotraukos");
     EXPECT_EQ(as_dir(top->getData())->size, 7u);
-    std::vector<std::string> expected = {"2011", "tuščias", "bad\xEF\xBF\xBD.jpg"};
+    std::vector<std::string> expected = {"2011", "tuščias", std::string("bad") + display_mark() + ".jpg"};
     if (!empty_dirs) expected.erase(expected.begin() + 1);
     EXPECT_EQ(child_labels(top), expected);
     EXPECT_STREQ(as_file(top->getLast()->getData())->name.text(), "bad\xff.jpg");
@@ -376,5 +377,5 @@ TEST(CreateTreeText, TheErrorBoxNamesTheFirstFewPathsAndTheCount) {
   add("/d/bad\xff");
   add("/d/three");
   EXPECT_EQ(std::string(CatalogueScan::problems_text(r, 2).text()),
-            std::string(getstring(76)) + " (3)\n\n/d/one\n/d/bad\xEF\xBF\xBD\n\xE2\x80\xA6");
+            std::string(getstring(76)) + " (3)\n\n/d/one\n/d/bad" + display_mark() + "\n\xE2\x80\xA6");
 }

@@ -496,7 +496,7 @@ long address_space_in_use() {
 
 // Millions of entries compress to almost nothing; the catalogue they make
 // does not fit into the memory left. The store's failure to grow must end
-// the load with the usual message, not an exception through the parser.
+// the load with the message for it, not an exception through the parser.
 TEST(LoaderDeathTest, RunningOutOfMemoryFailsTheLoad) {
   TempDir tmp;
   std::string path = tmp.path("bomb.vantis");
@@ -517,7 +517,7 @@ TEST(LoaderDeathTest, RunningOutOfMemoryFailsTheLoad) {
         setrlimit(RLIMIT_AS, &limit);
         std::string error;
         bool ok = load_directly(path, &error);
-        std::exit(!ok && error == e84() ? 0 : 1);
+        std::exit(!ok && error == getstring(230) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -281,16 +281,20 @@ TEST_F(ScanFixture, EntriesSizesTotalsAndTimesAreThoseOfLstat) {
 
 TEST_F(ScanFixture, NamesKeepTheirBytesAndShowReadably) {
   Scan scan(root);
+  const std::string mark = display_mark();
   CustomFXTreeItem* bad = scan.find(NOT_UTF8);
   ASSERT_NE(bad, nullptr);
-  EXPECT_EQ(std::string(bad->getText().text()), "bad\xEF\xBF\xBD\xEF\xBF\xBD-name");
+  EXPECT_EQ(std::string(bad->getText().text()), "bad" + mark + mark + "-name");
   CustomFXTreeItem* bad_dir = scan.find(NOT_UTF8_DIR);
   ASSERT_NE(bad_dir, nullptr);
-  EXPECT_EQ(std::string(bad_dir->getText().text()), "dir\xEF\xBF\xBD");
-  for (const std::string& name : {NEWLINE, TAB, BACKSLASH, LITHUANIAN}) {
-    CustomFXTreeItem* item = scan.find(name);
-    ASSERT_NE(item, nullptr) << name;
-    EXPECT_EQ(std::string(item->getText().text()), name);
+  EXPECT_EQ(std::string(bad_dir->getText().text()), "dir" + mark);
+  // A control character would break the label's line or the list row's columns.
+  const std::pair<std::string, std::string> shown[] = {
+      {NEWLINE, "new" + mark + "line"}, {TAB, "tab" + mark + "here"}, {BACKSLASH, BACKSLASH}, {LITHUANIAN, LITHUANIAN}};
+  for (const auto& name : shown) {
+    CustomFXTreeItem* item = scan.find(name.first);
+    ASSERT_NE(item, nullptr) << name.first;
+    EXPECT_EQ(std::string(item->getText().text()), name.second);
   }
 }
 

@@ -4,6 +4,7 @@
 // space) mapped for the life of the process.
 
 #include <fx.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -65,7 +66,9 @@ Memory process_memory() {
 // sanitizers' own tables), then `times` times, and expects the address space
 // to grow by less than two thread stacks (one leaked stack alone is 8 MiB)
 // and resident memory by less than 8 MiB over those.
-void expect_flat(const char* what, int warmup, int times, const std::function<void()>& work) {
+// measured, when given, runs between the warm-up and the counted runs.
+void expect_flat(const char* what, int warmup, int times, const std::function<void()>& work,
+                 const std::function<void()>& measured = nullptr) {
   const long size_margin_kb = 16 * 1024;
   const long rss_margin_kb = 8 * 1024;
   log_set_enabled(false);
@@ -76,6 +79,7 @@ void expect_flat(const char* what, int warmup, int times, const std::function<vo
     }
   };
   run(warmup);
+  if (measured) measured();
   Memory before = process_memory();
   run(times);
   Memory after = process_memory();
@@ -260,18 +264,43 @@ class LoadSaveLifetime : public MainWindowFixture {
   int progress_windows = 0;
 };
 
+int open_descriptors() {
+  int n = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return -1;
+  while (dirent* entry = readdir(fds))
+    if (entry->d_name[0] != '.') ++n;
+  closedir(fds);
+  return n - 1;  // the descriptor of the listing itself
+}
+
 }  // namespace
 
-// Every load and save runs its jobs on a sequencer thread of its own.
-TEST_F(LoadSaveLifetime, HundredLoadsAndSavesLeaveMemoryFlat) {
+// Every load and save runs its jobs on a sequencer thread of its own, and
+// opens the catalogue file, a socket pair and a decompressing thread, or a
+// temporary file beside the target: none of them may stay behind. A
+// thousand rounds take two minutes under AddressSanitizer: the sanitizer
+// and debug builds run a hundred, an optimised build (Release) the thousand.
+TEST_F(LoadSaveLifetime, ThousandLoadsAndSavesLeaveMemoryAndDescriptorsFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+  const int rounds = 100;
+#else
+  const int rounds = 1000;
+#endif
   const std::string copy = dir + "/copy.vantis";
+  int descriptors_before = -1;
   expect_flat(
-      "loads and saves", 10, 100,
+      "loads and saves", 10, rounds,
       [this, &copy] {
         command(MainWindow::ID_MENU_LOAD_REPORT, SAMPLE);
         command(MainWindow::ID_MENU_SAVE_REPORT, copy);
-      });
-  EXPECT_EQ(progress_windows, 2 * 110);
+      },
+      [&descriptors_before] { descriptors_before = open_descriptors(); });
+  const int descriptors_after = open_descriptors();
+  std::printf("open descriptors: %d -> %d\n", descriptors_before, descriptors_after);
+  EXPECT_GT(descriptors_before, 0);
+  EXPECT_EQ(descriptors_after, descriptors_before);
+  EXPECT_EQ(progress_windows, 2 * (10 + rounds));
   EXPECT_NE(tree->getFirstItem(), nullptr);
   EXPECT_NE(gunzip(copy).find("</vantis>"), std::string::npos);
 }

@@ -72,7 +72,7 @@ void CatalogueBuilder::label(CustomFXTreeItem& item) {
   vn_text* name;
   vn_text* comment;
   if (!record_texts(item.getData(), name, comment)) return;
-  if (comment->empty() && is_valid_utf8(name->text(), name->length())) {
+  if (comment->empty() && is_plain_text(name->text(), name->length())) {
     item.lend_label(*name);
     return;
   }

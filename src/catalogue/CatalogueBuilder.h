@@ -40,8 +40,9 @@ class CatalogueBuilder : public EntrySink {
   CustomFXTreeItem* last_item() const { return last; }
 
   // The label rule: the name, followed by " *" when the entry has a comment,
-  // with ill-formed UTF-8 shown readably (the record keeps its bytes). A
-  // well-formed name without a comment is shown from the store, uncopied.
+  // with ill-formed UTF-8 and control characters shown readably (the record
+  // keeps its bytes). A plain name without a comment is shown from the
+  // store, uncopied.
   static void label(CustomFXTreeItem& item);
 
  private:

@@ -54,8 +54,8 @@ size_t comment_length(const char* value) {
 }
 }  // namespace
 
-CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts)
-    : builder(target, file_entries()), texts(texts) {}
+CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts, const ReadLimits& limits)
+    : builder(target, file_entries()), texts(texts), max_text(limits.max_unit) {}
 
 CatalogueReader::~CatalogueReader() {}
 
@@ -69,6 +69,13 @@ bool CatalogueReader::parse(int fd) {
   bool ok = result != nullptr;
   if (result) mxmlDelete(result);
   source = -1;
+  FXString* const targets[TEXT_COUNT] = {
+      &texts.user,   &texts.disk, &texts.comments, &texts.contact, &texts.branding_caption,
+      &texts.branding_statusline_bootup, &texts.branding_welcome_message};
+  for (int i = 0; i < TEXT_COUNT; ++i) {
+    if (!gathered[i].empty()) targets[i]->append(gathered[i].data(), static_cast<FXint>(gathered[i].size()));
+    std::string().swap(gathered[i]);
+  }
   if (!ok) DBG_LOG("the parser gave up");
   if (error_seen || given_up) ok = false;
   if (!element_seen) {
@@ -111,16 +118,17 @@ void CatalogueReader::sax_trampoline(mxml_node_t* node, mxml_sax_event_t event, 
   try {
     self->sax_cb(node, event);
   } catch (const std::bad_alloc&) {
-    self->give_up("out of memory");
+    self->give_up(Stop::out_of_memory);
   }
 }
 
 // The callbacks cannot stop the library; shutting the stream down makes it
 // see the end of its input after what is already buffered, and makes the
 // decompressing thread stop.
-void CatalogueReader::give_up(const char* why) {
-  DBG_LOG("reading stops: %s", why);
+void CatalogueReader::give_up(Stop why) {
+  DBG_LOG("reading stops: %s", why == Stop::out_of_memory ? "out of memory" : "a text is too long");
   given_up = true;
+  stop = why;
   if (source >= 0) shutdown(source, SHUT_RD);
 }
 
@@ -191,10 +199,10 @@ void CatalogueReader::sax_vantis_my_cb(mxml_node_t* node, mxml_sax_event_t event
     else if (is_element(node, cf::EL_CONTACT))
       contact_opened = v;
   }
-  if (name_opened) append_text(texts.user, node, event);
-  if (disk_opened) append_text(texts.disk, node, event);
-  if (comments_opened) append_text(texts.comments, node, event);
-  if (contact_opened) append_text(texts.contact, node, event);
+  if (name_opened) append_text(USER, node, event);
+  if (disk_opened) append_text(DISK, node, event);
+  if (comments_opened) append_text(COMMENTS, node, event);
+  if (contact_opened) append_text(CONTACT, node, event);
 }
 
 void CatalogueReader::sax_vantis_branding_cb(mxml_node_t* node, mxml_sax_event_t event) {
@@ -208,20 +216,26 @@ void CatalogueReader::sax_vantis_branding_cb(mxml_node_t* node, mxml_sax_event_t
       welcome_message_opened = v;
   }
   if (caption_opened)
-    append_text(texts.branding_caption, node, event);
+    append_text(CAPTION, node, event);
   else if (statusline_bootup_opened)
-    append_text(texts.branding_statusline_bootup, node, event);
+    append_text(STATUSLINE, node, event);
   else if (welcome_message_opened)
-    append_text(texts.branding_welcome_message, node, event);
+    append_text(WELCOME, node, event);
 }
 
-void CatalogueReader::append_text(FXString& text, mxml_node_t* node, mxml_sax_event_t event) {
+void CatalogueReader::append_text(Text which, mxml_node_t* node, mxml_sax_event_t event) {
   if (event != MXML_SAX_DATA || !node) return;
   int whitespace = 0;
   const char* word = mxmlGetText(node, &whitespace);
   if (!word) return;
-  if (whitespace) text.append(' ');
-  text.append(word);
+  std::string& text = gathered[which];
+  const size_t length = std::strlen(word) + (whitespace ? 1 : 0);
+  if (text.size() + length > max_text) {
+    give_up(Stop::text_too_long);
+    return;
+  }
+  if (whitespace) text += ' ';
+  text += word;
 }
 
 void CatalogueReader::sax_vantis_data_cb(mxml_node_t* node, mxml_sax_event_t event) {

@@ -4,8 +4,11 @@
 #include <fx.h>
 #include <mxml.h>
 
+#include <string>
+
 #include "branding.h"
 #include "catalogue/CatalogueBuilder.h"
+#include "catalogue/MarkupGuard.h"
 
 class CustomFXTreeList;
 
@@ -26,10 +29,16 @@ class CustomFXTreeList;
 // document without any element, a document that ends with elements still
 // open, and a root "vantis" written as an empty-element tag make the parse
 // fail. A document with another root reads as an empty catalogue.
+//
+// Reading stops early, and the parse fails, when the catalogue's store
+// reaches its ceiling (CatalogueStore) or a gathered branding text grows
+// longer than the limits' max_unit; stopped() then tells which.
 class CatalogueReader {
  public:
+  enum class Stop { no, out_of_memory, text_too_long };
+
   // Entries are appended to target's top level, texts are appended to.
-  CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts);
+  CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts, const ReadLimits& limits = ReadLimits());
   ~CatalogueReader();
   CatalogueReader(const CatalogueReader&) = delete;
   CatalogueReader& operator=(const CatalogueReader&) = delete;
@@ -38,6 +47,7 @@ class CatalogueReader {
   // thread. True when the document is acceptable (see above). When the
   // catalogue's memory runs out, reading stops early and the parse fails.
   bool parse(int fd);
+  Stop stopped() const { return stop; }
 
   // The values of the attributes named in names (exact names; the first of
   // each name), the marker "<?>" for each one that the element does not
@@ -55,14 +65,20 @@ class CatalogueReader {
   void sax_vantis_my_cb(mxml_node_t* node, mxml_sax_event_t event);
   void sax_vantis_branding_cb(mxml_node_t* node, mxml_sax_event_t event);
   void sax_vantis_data_cb(mxml_node_t* node, mxml_sax_event_t event);
-  void append_text(FXString& text, mxml_node_t* node, mxml_sax_event_t event);
+  enum Text { USER, DISK, COMMENTS, CONTACT, CAPTION, STATUSLINE, WELCOME, TEXT_COUNT };
+  void append_text(Text which, mxml_node_t* node, mxml_sax_event_t event);
 
   void open_dir(mxml_node_t* node);
   void open_file(mxml_node_t* node);
-  void give_up(const char* why);
+  void give_up(Stop why);
 
   CatalogueBuilder builder;
   BrandingTexts& texts;
+  size_t max_text;
+  // The branding texts as they are gathered word by word, handed to texts
+  // when the parse ends: appended to word by word, a toolkit string would be
+  // copied whole for every word.
+  std::string gathered[TEXT_COUNT];
 
   bool vantis_opened = false;
   bool my_opened = false;
@@ -89,6 +105,7 @@ class CatalogueReader {
   // The stream being parsed, and whether the reader stopped taking events.
   int source = -1;
   bool given_up = false;
+  Stop stop = Stop::no;
 };
 
 #endif

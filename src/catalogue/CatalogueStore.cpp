@@ -1,13 +1,35 @@
 #include "catalogue/CatalogueStore.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 constexpr size_t BLOCK_SIZE = 1u << 20;
+
+std::atomic<size_t> all_reserved{0};
+std::atomic<size_t> chosen_ceiling{0};
+
+size_t default_ceiling() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return SIZE_MAX;
+  return static_cast<size_t>(pages) / 2 * static_cast<size_t>(page);
+}
+
+// Counts size against the ceiling, or leaves the count alone and says no.
+bool take(size_t size) {
+  const size_t limit = CatalogueStore::ceiling();
+  size_t now = all_reserved.load(std::memory_order_relaxed);
+  do {
+    if (size > limit || now > limit - size) return false;
+  } while (!all_reserved.compare_exchange_weak(now, now + size, std::memory_order_relaxed));
+  return true;
+}
 
 // Blocks are mapped directly so that clearing a store gives the memory back
 // to the system at once, whatever the heap's trimming policy. Each block is
@@ -28,7 +50,14 @@ void* CatalogueStore::allocate(size_t size, size_t align) {
   if (!next || pad + size > left) {
     size_t want = size + align > BLOCK_SIZE ? size + align : BLOCK_SIZE;
     blocks.reserve(blocks.size() + 1);
-    char* block = map_block(want);
+    if (!take(want)) throw std::bad_alloc();
+    char* block;
+    try {
+      block = map_block(want);
+    } catch (const std::bad_alloc&) {
+      all_reserved.fetch_sub(want, std::memory_order_relaxed);
+      throw;
+    }
     blocks.push_back({block, want});
     reserved += want;
     next = block;
@@ -60,9 +89,7 @@ void CatalogueStore::set_length(vn_text& text, size_t n) {
   bytes[n] = '\0';
 }
 
-vn_text CatalogueStore::text(const char* s) {
-  return s ? text(s, std::strlen(s)) : vn_text();
-}
+vn_text CatalogueStore::text(const char* s) { return s ? text(s, std::strlen(s)) : vn_text(); }
 
 void CatalogueStore::swap(CatalogueStore& other) noexcept {
   blocks.swap(other.blocks);
@@ -71,7 +98,18 @@ void CatalogueStore::swap(CatalogueStore& other) noexcept {
   std::swap(reserved, other.reserved);
 }
 
+size_t CatalogueStore::total_reserved() { return all_reserved.load(std::memory_order_relaxed); }
+
+size_t CatalogueStore::ceiling() {
+  static const size_t by_default = default_ceiling();
+  const size_t chosen = chosen_ceiling.load(std::memory_order_relaxed);
+  return chosen ? chosen : by_default;
+}
+
+void CatalogueStore::set_ceiling(size_t bytes) { chosen_ceiling.store(bytes, std::memory_order_relaxed); }
+
 void CatalogueStore::clear() {
+  all_reserved.fetch_sub(reserved, std::memory_order_relaxed);
   for (const Block& b : blocks) munmap(b.start, b.size);
   blocks.clear();
   next = nullptr;

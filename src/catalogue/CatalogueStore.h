@@ -13,6 +13,13 @@
 // rounding for each of three million small blocks. Nothing is released one by
 // one: the whole store is released when its catalogue is dropped, after the
 // tree items that point into it are gone.
+//
+// All stores of the process together stay under one ceiling, half of the
+// physical memory by default: a store that would cross it throws
+// std::bad_alloc, which the reader and the scanner turn into a clear error
+// long before the system would kill the process. (The system hands out
+// memory it does not have; the mapping itself rarely fails.) The count is
+// shared by the threads that fill stores.
 class CatalogueStore {
  public:
   CatalogueStore() = default;
@@ -46,6 +53,12 @@ class CatalogueStore {
   void clear();
 
   size_t bytes_reserved() const { return reserved; }
+
+  // What all stores hold together, and the ceiling on it.
+  static size_t total_reserved();
+  static size_t ceiling();
+  // Sets the ceiling (0 puts the default back); for tests.
+  static void set_ceiling(size_t bytes);
 
  private:
   struct Block {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "async/JobProgress.h"
+#include "catalogue/MarkupGuard.h"
 #include "debug.h"
 
 namespace {
@@ -34,9 +35,10 @@ GzipFeeder::GzipFeeder() {}
 
 GzipFeeder::~GzipFeeder() { finish(); }
 
-bool GzipFeeder::start(gzFile f, JobProgress* p) {
+bool GzipFeeder::start(gzFile f, JobProgress* p, MarkupGuard* g) {
   file = f;
   progress = p;
+  guard = g;
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
     DBG_LOG("socketpair fails: errno %d", errno);
@@ -73,6 +75,11 @@ void GzipFeeder::feed() {
         DBG_LOG("gzread fails: %s", message);
         damaged = true;
       }
+      break;
+    }
+    if (guard && guard->feed(buffer.data(), static_cast<size_t>(n)) != MarkupGuard::Verdict::fine) {
+      DBG_LOG("the document crosses a ceiling of the reader after %lld compressed bytes",
+              static_cast<long long>(gzoffset(file)));
       break;
     }
     // The parser stopped reading and closed its end.

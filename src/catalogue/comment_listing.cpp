@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/display_text.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -19,7 +20,13 @@ FXString list_comments(const CustomFXTreeList& tree) {
     vn_file* file = as_file(item->getData());
     if (dir || file) {
       const size_t start = path.size();
-      path += (dir ? dir->name : file->name).text();
+      const vn_text& name = dir ? dir->name : file->name;
+      if (is_plain_text(name.text(), name.length())) {
+        path += name.text();
+      } else {
+        const FXString shown = readable_text(name.text());
+        path.append(shown.text(), static_cast<size_t>(shown.length()));
+      }
       const vn_text& comment = dir ? dir->comment : file->comment;
       if (!comment.empty()) {
         out += path;

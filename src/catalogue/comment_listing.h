@@ -11,8 +11,8 @@ class CustomFXTreeList;
 // a line feed. Every commented entry appears exactly once, the top-level
 // directories included, in depth-first tree order with each directory's
 // line before the lines of its contents. A path is the records' names from
-// the top level down joined by "/" ("Disk/sub/b.txt"), never the tree
-// labels with their comment markers. A comment of several lines continues
+// the top level down joined by "/" ("Disk/sub/b.txt"), in their readable
+// form (display_text.h), never the tree labels with their comment markers. A comment of several lines continues
 // over several lines, as written. Items without a record are left out with
 // everything below them. Empty when nothing is commented.
 FXString list_comments(const CustomFXTreeList& tree);

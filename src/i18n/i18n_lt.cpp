@@ -208,5 +208,9 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {203, "Ar norite jį perrašyti?"},
       {204, "Įveskite lango pavadinimą:"},
       {205, "Įveskite būsenos eilutės tekstą:"},
+      {230, "Pasirinkto failo atidarymo klaida - katalogas per didelis: jam neužtenka atminties."},
+      {231, "Pasirinkto failo atidarymo klaida - faile yra vardas, komentaras ar tekstas, ilgesnis nei %s."},
+      {232, "Pasirinkto failo atidarymo klaida - katalogų medis gilesnis nei %s lygių."},
+      {233, "Pasirinkto failo atidarymo klaida - išskleistas failas didesnis nei %s."},
   };
 }
