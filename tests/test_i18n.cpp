@@ -14,10 +14,10 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo205Only) {
+TEST(StringTable, HoldsEntriesZeroTo229Only) {
   Internationalization* t = Internationalization::instance();
-  for (int id = 0; id <= 205; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(206), nullptr);
+  for (int id = 0; id <= 229; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(230), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
