@@ -25,18 +25,18 @@ CustomFXTreeItem* MainWindow::first_entry() const { return tree->getFirstItem();
 void MainWindow::show_entry(CustomFXTreeItem* item) {
   if (!item) return;
   DBG_LOG("showing entry %p", static_cast<void*>(item));
-  if (!file_list_visible) {
-    on_file_list_toggle_shown(this, FXSEL(SEL_COMMAND, ID_FILE_LIST_TOGGLE_SHOWN), NULL);
-    // The list needs its size before it can scroll a row into view.
-    layout();
-  }
+  if (!file_list_visible) on_file_list_toggle_shown(this, FXSEL(SEL_COMMAND, ID_FILE_LIST_TOGGLE_SHOWN), NULL);
   for (FXTreeItem* up = item->getParent(); up; up = up->getParent()) tree->expandTree(up, FALSE);
   tree->killSelection(FALSE);
   tree->setCurrentItem(item, FALSE);
   tree->selectItem(item, FALSE);
-  tree->makeItemVisible(item);
   CustomFXTreeItem* directory = item->getParent();
   fill_filelist_items(directory ? directory : item);
+  // A pane that was hidden, and summary labels with new texts, change the
+  // sizes of the list and the tree: they scroll once they have their final
+  // ones.
+  layout();
+  tree->makeItemVisible(item);
   if (directory) sync_filelist_to_tree();
 }
 

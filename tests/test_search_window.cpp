@@ -100,7 +100,10 @@ class SearchWindowTest : public FileListTest {
 
 TEST_F(SearchWindowTest, TreeMenuEntryAndCtrlFOpenOneWindow) {
   std::vector<MenuEntry> tree_menu = menu_entries(window->menu_tree);
-  EXPECT_NE(std::find(tree_menu.begin(), tree_menu.end(), entry(206, MainWindow::ID_MENU_SEARCH)), tree_menu.end());
+  // The entry's text names its accelerator after a tab.
+  const FXString label = FXString(getstring(206)).section('\t', 0);
+  EXPECT_NE(std::find(tree_menu.begin(), tree_menu.end(), MenuEntry{label.text(), MainWindow::ID_MENU_SEARCH}),
+            tree_menu.end());
   ASSERT_EQ(window->search_window, nullptr);
 
   // Ctrl+F pressed over the tree reaches the main window's accelerator.
@@ -251,7 +254,10 @@ TEST_F(SearchWindowTest, ShowingAnEntryScrollsItsRowIntoView) {
   pump();
   const FXint row = row_of(last);
   ASSERT_GT(row, 250);
-  EXPECT_TRUE(list->isItemVisible(row));
+  // The whole row lies within the rows' part of the list (below the header).
+  const FXint top = list->getYPosition() + row * list->getItemHeight();
+  EXPECT_GE(top, 0);
+  EXPECT_LE(top + list->getItemHeight(), list->getViewportHeight());
   EXPECT_TRUE(tree->isItemVisible(last));
 }
 
