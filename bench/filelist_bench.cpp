@@ -2,7 +2,10 @@
 // of 100,000 files: filling the list with that directory, each of the five
 // sorts in both directions, selecting its files by a mask, and a shift-click
 // that selects all its rows (every row notifies the main window, which
-// selects the row's entry in the tree).
+// selects the row's entry in the tree). Beside them, the search over the
+// whole catalogue: a mask that matches about 1 % of the files, with letter
+// case ignored and kept, as one run and up to its first 100 results when it
+// goes in the slices the viewer gives it.
 //
 // The real main window does the work. With an X display (DISPLAY set, for
 // example under xvfb-run) the window is shown and every figure includes
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/marking.h"
 #include "catalogue/name_mask.h"
 #include "debug.h"
@@ -205,18 +209,19 @@ int main(int argc, char** argv) {
 
   struct Figure {
     std::string what;
+    double target;
     std::vector<double> wall;
     std::vector<double> cpu;
   };
   std::vector<Figure> figures;
-  auto record = [&](const std::string& what, Time t) {
+  auto record = [&](const std::string& what, Time t, double target = 0.3) {
     for (Figure& f : figures)
       if (f.what == what) {
         f.wall.push_back(t.wall);
         f.cpu.push_back(t.cpu);
         return;
       }
-    figures.push_back({what, {t.wall}, {t.cpu}});
+    figures.push_back({what, target, {t.wall}, {t.cpu}});
   };
 
   struct Key {
@@ -227,6 +232,16 @@ int main(int argc, char** argv) {
               {"atime", MainWindow::ID_SORT_BUTTON_ATIME}};
   NameMatcher mask;
   mask.compile("*.jpg", PatternType::MASK);
+
+  // One stem in ten and one extension in ten: about 1 % of the files.
+  SearchCriteria one_percent;
+  one_percent.pattern = "track *.mp3";
+  SearchCriteria one_percent_case = one_percent;
+  one_percent_case.match_case = true;
+  // The slice the viewer's search thread takes between two looks at its
+  // stop flag and two deliveries of results.
+  const size_t slice = 4096;
+  size_t found_any_case = 0, found_case = 0, visited = 0;
 
   for (int run = 0; run < runs; ++run) {
     // The order a sort starts from matters: every run starts from name
@@ -250,6 +265,31 @@ int main(int argc, char** argv) {
     }
     list->killSelection(FALSE);
     record("select by the mask *.jpg", timed([&] { window->file_list_select_by_mask(mask, true); }));
+
+    // Each result vector starts empty, as a new search's does.
+    CatalogueSearch search;
+    search.prepare(one_percent);
+    record("search all entries, track *.mp3, any case", timed([&] {
+             std::vector<CustomFXTreeItem*> found;
+             search.run(tree->getFirstItem(), found);
+             found_any_case = found.size();
+           }),
+           0.5);
+    visited = search.visited();
+    record("  its first 100 results, in slices of 4096", timed([&] {
+             std::vector<CustomFXTreeItem*> found;
+             search.start(tree->getFirstItem());
+             while (found.size() < 100 && !search.step(slice, found)) {
+             }
+           }),
+           0.1);
+    search.prepare(one_percent_case);
+    record("search all entries, track *.mp3, case kept", timed([&] {
+             std::vector<CustomFXTreeItem*> found;
+             search.run(tree->getFirstItem(), found);
+             found_case = found.size();
+           }),
+           0.5);
 
     // Shift-click: a click on the first row, then a shift-click on the last.
     list->killSelection(FALSE);
@@ -296,16 +336,17 @@ int main(int argc, char** argv) {
 
   // On a machine shared with other work the wall clock also counts the
   // time this process waited for a processor; the processor time does not.
-  const double target = 0.3;
   bool all_met = true;
   std::fprintf(report, "%-48s %9s %9s\n", "", "wall", "cpu");
   for (const Figure& f : figures) {
     double wall = median(f.wall);
     double cpu = median(f.cpu);
-    all_met = all_met && wall <= target;
-    std::fprintf(report, "%-48s %7.3f s %7.3f s  (target <= %.1f: %s)\n", f.what.c_str(), wall, cpu, target,
-                 wall <= target ? "met" : cpu <= target ? "MISSED by the wall clock" : "MISSED");
+    all_met = all_met && wall <= f.target;
+    std::fprintf(report, "%-48s %7.3f s %7.3f s  (target <= %.1f: %s)\n", f.what.c_str(), wall, cpu, f.target,
+                 wall <= f.target ? "met" : cpu <= f.target ? "MISSED by the wall clock" : "MISSED");
   }
+  std::fprintf(report, "\nthe search visited %zu entries and found %zu files with any case, %zu with case kept\n",
+               visited, found_any_case, found_case);
   std::fprintf(report, "\n%s\n", all_met ? "every figure met its target" : "SOME FIGURES MISSED THEIR TARGET");
   std::fclose(report);
   delete window;

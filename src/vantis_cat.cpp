@@ -35,6 +35,7 @@
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
+#include "catalogue/CatalogueSearch.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "shared_icons.h"
@@ -46,7 +47,7 @@ const char USAGE[] =
     "usage: vantis-cat list FILE\n"
     "       vantis-cat info FILE\n"
     "       vantis-cat copy IN OUT\n"
-    "       vantis-cat find FILE PATTERN [--regex]\n"
+    "       vantis-cat find FILE PATTERN [options]\n"
     "       vantis-cat scan DIR OUT [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
@@ -55,13 +56,28 @@ const char USAGE[] =
     "        and bytes\n"
     "  copy  load IN and save it to OUT exactly as the viewer saves; OUT is replaced\n"
     "        only when the whole save succeeds\n"
-    "  find  the list lines of the files whose name matches PATTERN: a file-name\n"
-    "        mask (* any run of characters, ? one character; other characters keep\n"
-    "        their regular-expression meaning), or with --regex a regular expression\n"
-    "        searched anywhere in the name; case-sensitive. \"--\" ends the options\n"
+    "  find  the list lines of the entries whose name matches PATTERN, files only\n"
+    "        unless asked otherwise: a file-name mask (* any run of characters,\n"
+    "        ? one character; other characters keep their regular-expression\n"
+    "        meaning), or with --regex a regular expression searched anywhere in the\n"
+    "        name; case-sensitive unless --ignore-case. \"--\" ends the options\n"
     "  scan  catalogue the directory tree DIR into OUT, saved as the viewer saves;\n"
     "        symbolic links are not followed (a link is a file of its own size)\n"
     "        and directories of other file systems are recorded but not entered\n"
+    "\n"
+    "Options of find (a SIZE or DATE may also follow an = sign):\n"
+    "  --regex           PATTERN is a regular expression\n"
+    "  --ignore-case     letters match in either case, Lithuanian letters too\n"
+    "  --dirs            directories instead of files\n"
+    "  --all             directories and files\n"
+    "  --min-size SIZE   only entries of SIZE bytes or more (a directory: its total)\n"
+    "  --max-size SIZE   only entries of SIZE bytes or less; SIZE is a whole number,\n"
+    "                    optionally with k, M or G (times 1024, 1024^2, 1024^3)\n"
+    "  --newer DATE      only files modified on DATE or later\n"
+    "  --older DATE      only files modified before DATE; DATE is YYYY-MM-DD, a day\n"
+    "                    in UTC like list's times, from its 00:00:00\n"
+    "  --marked          only marked files, and directories with every file marked\n"
+    "  --commented       only entries with a comment\n"
     "\n"
     "Options of scan (a TEXT may also follow an = sign):\n"
     "  --user TEXT       the owner's name\n"
@@ -291,12 +307,12 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;
   bool find = std::strcmp(command, "find") == 0;
-  CatFindQuery query;
+  CatalogueSearch search;
   const char* file = nullptr;
   if (find) {
     // The pattern is checked before a large catalogue is loaded for nothing.
     const char* pattern = nullptr;
-    switch (cat_find_parse(nfiles, files, file, pattern, query)) {
+    switch (cat_find_parse(nfiles, files, file, pattern, search)) {
       case CatFindParse::OK: break;
       case CatFindParse::USAGE: return usage();
       case CatFindParse::BAD_PATTERN: return failure(pattern, getstring(101));
@@ -322,7 +338,7 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   if (list)
     cat_write_listing(*tree, out);
   else if (find)
-    cat_write_found(*tree, query, out);
+    cat_write_found(*tree, search, out);
   else
     cat_write_info(*tree, texts, out);
   return output_status(out);

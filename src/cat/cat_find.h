@@ -1,39 +1,44 @@
 #ifndef VANTIS_CAT_FIND_H
 #define VANTIS_CAT_FIND_H
 
-// vantis-cat find: the lines of list for the entries that meet every
-// criterion of a query, in list's order and format.
+// vantis-cat find: the lines of list for the entries a catalogue search
+// finds (the viewer's search, CatalogueSearch), in list's order and format.
 
-#include "cat/cat_listing.h"
-#include "catalogue/name_mask.h"
+#include <fx.h>
 
+class CatalogueSearch;
 class CatOutput;
 class CustomFXTreeList;
 
-// The criteria of one find. An entry is printed when it meets all of them;
-// a new criterion is a field here, a test in accept() and an option in
-// cat_find_parse().
-class CatFindQuery : public CatEntryFilter {
- public:
-  // Files (never directories) whose name matches, as selection by mask matches.
-  NameMatcher name;
-
-  bool accept(const CustomFXTreeItem& item, const vn_dir* dir, const vn_file* file) const override;
-};
-
 enum class CatFindParse {
   OK,
-  USAGE,        // not FILE PATTERN with known options
+  USAGE,        // not FILE PATTERN with known options and well-formed values
   BAD_PATTERN,  // the pattern does not compile
 };
 
-// Reads the words after "find": FILE, PATTERN and the options (--regex: the
-// pattern is a regular expression as entered; without it, a file-name mask).
-// Options may stand anywhere; "--" ends them, for a pattern that starts with
-// "--". file and pattern point at those words once they are found; on OK
-// query is ready.
-CatFindParse cat_find_parse(int argc, char** argv, const char*& file, const char*& pattern, CatFindQuery& query);
+// A size in bytes: decimal digits, optionally followed by k, M or G (times
+// 1024, 1024^2, 1024^3). False for anything else and for a size beyond 64 bits.
+bool cat_parse_size(const char* text, FXulong& bytes);
 
-void cat_write_found(CustomFXTreeList& tree, const CatFindQuery& query, CatOutput& out);
+// The first second of a day written YYYY-MM-DD, counted from 1970-01-01
+// 00:00:00 UTC like the times list prints: the day is a UTC day. False for
+// anything else, a day the month does not have included.
+bool cat_parse_date(const char* text, FXlong& seconds);
+
+// Reads the words after "find": FILE, PATTERN and the options, which may
+// stand anywhere ("--" ends them, for a pattern that starts with "--"):
+//   --regex            the pattern is a regular expression as entered, else a file-name mask
+//   --ignore-case      letters match in either case (without it, case-sensitive)
+//   --dirs, --all      directories only, or directories and files (else files only)
+//   --min-size SIZE, --max-size SIZE   inclusive size bounds (cat_parse_size)
+//   --newer DATE       modified on that UTC day or later (cat_parse_date)
+//   --older DATE       modified before that UTC day
+//   --marked, --commented
+// A value may also follow an "=" sign. file and pattern point at those words
+// once they are found; on OK search is prepared.
+CatFindParse cat_find_parse(int argc, char** argv, const char*& file, const char*& pattern, CatalogueSearch& search);
+
+// Runs search over tree and prints list's lines of the entries it finds.
+void cat_write_found(CustomFXTreeList& tree, CatalogueSearch& search, CatOutput& out);
 
 #endif

@@ -179,6 +179,54 @@ expect_invalid --regex ''
 expect 1 find "$work/missing.vantis" '*'
 stderr_has "(Siūlymas: patikrinkite failo skaitymo teises)"
 
+# --- find's options: each prints exactly the list lines that an awk
+# condition picks. expect_selected CONDITION COUNT FIND_ARGS...: the
+# condition sees list's fields ($1 kind ... $8 comment) and name, the last
+# path component.
+expect_selected() {
+  local condition=$1 count=$2
+  shift 2
+  expect 0 find "$sample" "$@"
+  LC_ALL=C awk -F'\t' "{ n = split(\$7, part, \"/\"); name = part[n] } $condition" \
+    "$work/sample.list" >"$work/expected"
+  diff -u "$work/expected" "$work/out" >&2 || fail "find $* differs from the list lines it should pick"
+  [ "$(wc -l <"$work/out")" = "$count" ] || fail "find $* found $(wc -l <"$work/out") entries, not $count"
+  [ ! -s "$work/err" ] || fail "find $* wrote to stderr: $(cat "$work/err")"
+}
+# Sizes: both bounds inclusive (the smallest and largest file of the range),
+# the suffixes in 1024s.
+expect_selected '$1 == "f" && $3 >= 1102317 && $3 <= 2042880' 9 '*' --min-size 1102317 --max-size=2042880
+expect_selected '$1 == "f" && $3 >= 1048576 && $3 <= 2097152' 9 '*' --min-size 1M --max-size 2048k
+expect_selected '$1 == "f" && $3 >= 5242880 && $3 <= 10485760' 26 '*' --min-size=5M --max-size 10M
+expect_selected '$1 == "d" && $3 >= 1073741824' 1 '*' --dirs --min-size 1G
+# Dates: UTC days, newer from the day's first second, older before it.
+expect_selected '$1 == "f" && $4 >= 1325376000' 40 '*' --newer 2012-01-01
+expect_selected '$1 == "f" && $4 >= 1293840000 && $4 < 1325376000' 106 '*' --newer=2011-01-01 --older 2012-01-01
+expect_selected '$1 == "f" && $4 >= 1293840000 && $4 < 1325376000' 106 '*' --all --newer=2011-01-01 --older 2012-01-01
+expect_selected '$1 == "f"' 240 '*' --older 2040-01-01
+expect_nothing '*' --newer 2040-01-01
+# Kinds, marks, comments.
+expect_selected '$1 == "d"' 45 '*' --dirs
+expect_selected '1' 285 '*' --all
+expect_selected '$1 == "d" && name ~ /^Nuotraukos$/' 1 'Nuotraukos' --dirs
+expect_selected '$1 == "f" && $2 == "1" || $1 == "d" && $2 == "2"' 54 '*' --all --marked
+expect_selected '$8 != ""' 13 '*' --all --commented
+expect_selected '$1 == "f" && $8 != "" && $3 >= 1048576' 1 '*' --commented --min-size 1M
+# Letter case: ignored only when asked, for the Lithuanian letters as well.
+expect_selected '$1 == "d" && name == "Šeimos archyvas 2012"' 1 'šeimos*' --dirs --ignore-case
+expect_nothing 'šeimos*' --dirs
+expect_selected 'name == "Ūla pučia žvakutes.MOV"' 1 'ŪLA PUČIA ŽVAKUTES.mov' --ignore-case
+expect_selected '$1 == "d" && name ~ /^Žiemos/' 1 --regex '^žIEMOS\sŽ' --dirs --ignore-case
+expect_nothing --regex '^žiemos' --dirs
+# A value that is not well formed is a usage error, before the catalogue is read.
+for args in "--min-size 10X" "--max-size 1.5M" "--min-size -1" "--max-size=" "--newer 2012-02-30" \
+  "--older 12-01-01" "--newer"; do
+  # shellcheck disable=SC2086
+  expect 2 find "$work/missing.vantis" '*' $args
+  stderr_has "vantis-cat find FILE PATTERN [options]"
+  [ ! -s "$work/out" ] || fail "find with '$args' printed to stdout"
+done
+
 # --- The empty catalogue.
 doc "$work/empty.vantis" ""
 expect 0 list "$work/empty.vantis"
@@ -236,7 +284,7 @@ for args in "" "list" "info" "copy $sample" "list $sample extra" "copy $sample a
   # shellcheck disable=SC2086
   expect 2 $args
   stderr_has "usage: vantis-cat list FILE"
-  stderr_has "vantis-cat find FILE PATTERN [--regex]"
+  stderr_has "vantis-cat find FILE PATTERN [options]"
   stderr_has "vantis-cat scan DIR OUT [options]"
   [ ! -s "$work/out" ] || fail "usage error '$args' printed to stdout"
 done
