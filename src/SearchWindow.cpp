@@ -81,8 +81,10 @@ SearchWindow::SearchWindow(FXWindow* owner, CatalogueView* view_)
   row_label(criteria, 210);
   FXHorizontalFrame* kind_row = row_frame(criteria);
   pop_kind = new FXPopup(this);
-  for (int text : {211, 212, 213}) new FXOption(pop_kind, getstring(text), NULL, NULL, 0, JUSTIFY_HZ_APART);
-  optm_kind = new FXOptionMenu(kind_row, pop_kind, LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART);
+  for (int text : {211, 212, 213})
+    new FXOption(pop_kind, getstring(text), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+  optm_kind = new FXOptionMenu(kind_row, pop_kind,
+                               LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
   optm_kind->setCurrentNo(0);
 
   row_label(criteria, 214);
