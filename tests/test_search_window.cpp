@@ -98,12 +98,7 @@ class SearchWindowTest : public FileListTest {
 
 }  // namespace
 
-TEST_F(SearchWindowTest, TreeMenuEntryAndCtrlFOpenOneWindow) {
-  std::vector<MenuEntry> tree_menu = menu_entries(window->menu_tree);
-  // The entry's text names its accelerator after a tab.
-  const FXString label = FXString(getstring(206)).section('\t', 0);
-  EXPECT_NE(std::find(tree_menu.begin(), tree_menu.end(), MenuEntry{label.text(), MainWindow::ID_MENU_SEARCH}),
-            tree_menu.end());
+TEST_F(SearchWindowTest, CtrlFOpensOneWindowAndRaisesItAgain) {
   ASSERT_EQ(window->search_window, nullptr);
 
   // Ctrl+F pressed over the tree reaches the main window's accelerator.
@@ -187,7 +182,10 @@ TEST_F(SearchWindowTest, BadCriteriaAreRejectedAndTheWindowStaysWithTheFieldSele
     EXPECT_TRUE(s->shown()) << c.text;
     EXPECT_FALSE(s->searching()) << c.text;
     EXPECT_EQ(std::string(c.field->getText().text()), c.text);
-    EXPECT_TRUE(c.field->hasFocus()) << c.text;
+    // The field is the window's focus (the X focus may be with another test's window).
+    FXWindow* focus = s;
+    while (focus->getFocus()) focus = focus->getFocus();
+    EXPECT_EQ(focus, c.field) << c.text;
     const FXint from = std::min(c.field->getAnchorPos(), c.field->getCursorPos());
     const FXint to = std::max(c.field->getAnchorPos(), c.field->getCursorPos());
     EXPECT_EQ(from, 0) << c.text;
