@@ -287,6 +287,13 @@ TEST_F(SearchWindowTest, MarkingTwoResultsMarksThemAndTheirDirectories) {
   EXPECT_EQ(dir_mark_state(disk), 0);
   EXPECT_EQ(list->getItemMiniIcon(row_of(report)), file_icon);
 
+  // Marks changed from the main window show when the search window comes
+  // back into focus.
+  window->mark_entries({notes}, true);
+  EXPECT_EQ(s->results->getItemMiniIcon(result_row(notes)), file_icon);
+  s->handle(s, FXSEL(SEL_FOCUSIN, 0), nullptr);
+  EXPECT_EQ(s->results->getItemMiniIcon(result_row(notes)), check_icon);
+
   // A directory result marks every file below it.
   s->optm_kind->setCurrentNo(1);
   search_for("music");
