@@ -313,8 +313,10 @@ long SearchWindow::on_header_click(FXObject*, FXSelector, void* ptr) {
   if (column < 0 || column >= static_cast<FXint>(sizeof COLUMN_KEYS / sizeof COLUMN_KEYS[0])) return 1;
   sort_ascending = column == sort_column ? !sort_ascending : true;
   sort_column = column;
+  // The caption's arrow points up after an ascending sort, as the sort
+  // buttons of the main window do.
   for (FXint i = 0; i < results->getNumHeaders(); ++i)
-    results->getHeader()->setArrowDir(i, i == sort_column ? (sort_ascending ? FALSE : TRUE) : MAYBE);
+    results->getHeader()->setArrowDir(i, i == sort_column ? (sort_ascending ? TRUE : FALSE) : MAYBE);
   sort_found();
   return 1;
 }
