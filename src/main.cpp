@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AboutWindow.h"
+#include "SearchWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
@@ -62,6 +63,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SHOW_COMMENT_FILELIST, MainWindow::on_file_list_show_comment),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SEARCH, MainWindow::on_menu_search),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -162,6 +164,9 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
+  // The entry's text names its accelerator, Ctrl+F, which the entry puts
+  // into this window's accelerator table.
+  new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
@@ -185,6 +190,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
 
 MainWindow::~MainWindow() {
   getApp()->removeChore(this, ID_LOAD_INITIAL);
+  // Its results are items of the tree that goes with this window.
+  delete search_window;
   release_startup();
   delete splash_window;
   delete splash_image;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "CatalogueView.h"
 #include "async/MCyclicBarrier.h"
 #include "widgets/FileList.h"
 
@@ -18,6 +19,7 @@ class GraphicsProvider;
 class InitMonitorThread;
 class NameMatcher;
 class ScanFileSystem;
+class SearchWindow;
 class SplashWindow;
 class TestingThread;
 struct vn_dir;
@@ -42,7 +44,7 @@ extern const ColorTheme theme;
 
 // The one top-level window: menus, banner, catalogue tree, file list, sort
 // buttons, summary labels and status bar.
-class MainWindow : public FXMainWindow {
+class MainWindow : public FXMainWindow, public CatalogueView {
   FXDECLARE(MainWindow)
 
  protected:
@@ -95,6 +97,8 @@ class MainWindow : public FXMainWindow {
   bool file_list_sort_mtime_dir_asc = true;
   // What new catalogues are scanned through; null: the real file system.
   ScanFileSystem* scan_fs = nullptr;
+  // The search window, made when it is first asked for.
+  SearchWindow* search_window = nullptr;
 
   enum {
     ID_LIST = FXMainWindow::ID_LAST,
@@ -131,6 +135,7 @@ class MainWindow : public FXMainWindow {
     ID_DEBUG_DUMP,
     ID_INIT_SIGNAL,
     ID_LOAD_INITIAL,
+    ID_MENU_SEARCH,
     ID_LAST
   };
 
@@ -212,6 +217,20 @@ class MainWindow : public FXMainWindow {
   long on_file_list_select_all(FXObject*, FXSelector, void*);
   long on_file_list_select_none(FXObject*, FXSelector, void*);
 
+  // Searching the catalogue (main_search.cpp)
+  long on_menu_search(FXObject*, FXSelector, void*);
+  CustomFXTreeItem* first_entry() const override;
+  // Expands the item's ancestors, makes it the tree's current and only
+  // selected item and scrolls it into view; shows the file list if it is
+  // hidden and lists the item's directory (a directory: the one it is in)
+  // with the item's row selected and scrolled into view. A top-level
+  // directory has no row: its own contents are listed.
+  void show_entry(CustomFXTreeItem* item) override;
+  // Files get the mark, directories the mark of every file below them, as
+  // from the tree's menu; the directories above follow, the catalogue counts
+  // as changed and the listed rows show their new marks.
+  void mark_entries(const std::vector<CustomFXTreeItem*>& items, bool flag) override;
+
   // Branding (main_branding.cpp)
   long on_change_header_title(FXObject*, FXSelector, void*);
   long on_menu_edit_welcome_msg(FXObject*, FXSelector, void*);
@@ -278,6 +297,9 @@ class MainWindow : public FXMainWindow {
   void branding_edited();
   // After a new catalogue was put in place: banner, tree layout, file list.
   void show_new_catalogue();
+  // Before the catalogue's items are deleted: the file list and the search
+  // results let go of them.
+  void release_catalogue();
 
   // Sorts by key with its next direction and advances the sort states.
   void sort_file_list_by(int key);

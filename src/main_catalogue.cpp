@@ -1,6 +1,7 @@
 // Opening and saving catalogues from the main window.
 
 #include "ProgressWindow.h"
+#include "SearchWindow.h"
 #include "async/ThreadQueue.h"
 #include "branding.h"
 #include "catalogue/CatalogueLoad.h"
@@ -50,7 +51,7 @@ bool MainWindow::load_catalogue(const FXString& path) {
   progress.execute(PLACEMENT_OWNER);
   if (!progress.was_success()) return false;
 
-  forget_list();
+  release_catalogue();
   load.commit(*tree);
   catalogue_file = FXPath::absolute(path);
   show_new_catalogue();
@@ -65,6 +66,11 @@ void MainWindow::show_new_catalogue() {
   tree->recalc();
   tree->update();
   fill_filelist_items(tree->getCurrentItem());
+}
+
+void MainWindow::release_catalogue() {
+  forget_list();
+  if (search_window) search_window->catalogue_replaced();
 }
 
 bool MainWindow::may_replace_catalogue() {

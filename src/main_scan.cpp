@@ -16,7 +16,7 @@ long MainWindow::on_menu_new(FXObject*, FXSelector, void*) {
   if (!dialog.execute(PLACEMENT_OWNER) || !dialog.scan()) return 1;
 
   CatalogueScan& scan = *dialog.scan();
-  forget_list();
+  release_catalogue();
   scan.commit(*tree);
   catalogue_file = FXString();
   show_new_catalogue();

@@ -14,11 +14,9 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo205And230To233Only) {
+TEST(StringTable, HoldsEntriesZeroTo233Only) {
   Internationalization* t = Internationalization::instance();
-  for (int id = 0; id <= 205; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  for (int id = 206; id < 230; ++id) EXPECT_EQ(t->getstring(id), nullptr) << id;
-  for (int id = 230; id <= 233; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  for (int id = 0; id <= 233; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(234), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");

@@ -52,13 +52,20 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                                                 {t->getstring(29), MainWindow::ID_MENU_EDIT_STATUSBAR},
                                                 {t->getstring(30), MainWindow::ID_MENU_EDIT_USER}}));
 
+  // The search entry's text names its accelerator after a tab, which the
+  // menu shows apart from the label.
+  std::vector<MenuEntry> tree_menu = menu_entries(window->menu_tree);
+  EXPECT_EQ(tree_menu, (std::vector<MenuEntry>{
+                           {t->getstring(25), MainWindow::ID_MENU_SHOW_COMMENTS},
+                           {FXString(t->getstring(206)).section('\t', 0).text(), MainWindow::ID_MENU_SEARCH},
+                       }));
+
   struct Single {
     FXMenuPane* pane;
     int text;
     FXSelector id;
   } singles[] = {
       {window->menu_view, 21, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
-      {window->menu_tree, 25, MainWindow::ID_MENU_SHOW_COMMENTS},
       {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
   };
   for (const Single& s : singles) {

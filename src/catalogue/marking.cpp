@@ -1,5 +1,6 @@
 #include "catalogue/marking.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "vantis.h"
@@ -134,6 +135,27 @@ void set_checked_recur(FXTreeItem* item, bool flag) {
   }
   dirty = true;
   update_parent_item(item);
+}
+
+bool set_marks(const std::vector<CustomFXTreeItem*>& items, bool flag) {
+  bool changed = false;
+  std::vector<FXTreeItem*> parents;
+  for (CustomFXTreeItem* item : items) {
+    if (!item) continue;
+    if (set_file_mark(item, flag)) {
+      if (item->getParent()) parents.push_back(item->getParent());
+      changed = true;
+    } else if (as_dir(item->getData())) {
+      set_checked_recur(item, flag);
+      changed = true;
+    }
+  }
+  // Each walk recomputes its directory and everything above it from the
+  // children as they are by then; a directory is walked from once.
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (FXTreeItem* parent : parents) update_parent_item(parent);
+  return changed;
 }
 
 void derive_directory_marks(CustomFXTreeList& list) {

@@ -12,6 +12,9 @@
 
 #include <fx.h>
 
+#include <vector>
+
+class CustomFXTreeItem;
 class CustomFXTreeList;
 
 // Sets a file item's mark and both its icons. Returns false (and changes
@@ -40,6 +43,13 @@ int update_children_items(FXTreeItem* item);
 // ancestors. Sets `dirty` unless item is null. Refreshing the file list is
 // the caller's business.
 void set_checked_recur(FXTreeItem* item, bool flag);
+
+// Marks (flag true) or unmarks a set of entries as the tree's menu does one
+// at a time: a file gets the mark, a directory gives it to every file below
+// it (set_checked_recur). Then every directory above a changed file is
+// recomputed, each once. False (and nothing changed) when no item is a file
+// or a directory.
+bool set_marks(const std::vector<CustomFXTreeItem*>& items, bool flag);
 
 // Derives the directory states of a freshly loaded catalogue from its file
 // marks: update_children_items on every top-level item.
