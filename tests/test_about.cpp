@@ -132,6 +132,8 @@ TEST_F(AboutTest, AnimatesUntilUnmapped) {
 
   panel->hide();
   ASSERT_TRUE(pump_until([&] { return !ticking(panel); })) << "unmapping does not stop the timer";
+  // An exposure queued before the unmap still paints once; no timer follows it.
+  pump_for(100);
   const double stopped = panel->fade.cur_alpha_pos;
   pump_for(200);
   EXPECT_EQ(panel->fade.cur_alpha_pos, stopped);

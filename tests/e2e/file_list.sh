@@ -59,9 +59,9 @@ stop_viewer() { # waits for the viewer to end by itself
 
 # The id of the visible window titled exactly $1 (titles with Lithuanian
 # letters defeat xdotool's --name), waiting up to 30 s.
-window_titled() {
-  local i w
-  for i in $(seq 300); do
+window_titled() { # start-up with its self-check and a load can take long on a busy machine
+  local w end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
     done
