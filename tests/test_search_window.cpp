@@ -48,12 +48,14 @@ class SearchWindowTest : public FileListTest {
     pump();
     return window->search_window;
   }
-  // Searches for pattern with the other criteria as they are set, to the end.
+  // Searches for pattern with the other criteria as they are set, to the end
+  // (tens of thousands of rows take seconds under ThreadSanitizer on a busy
+  // machine).
   void search_for(const char* pattern) {
     SearchWindow* s = window->search_window;
     s->txt_pattern->setText(pattern);
     s->handle(s->btn_search, FXSEL(SEL_COMMAND, SearchWindow::ID_SEARCH), nullptr);
-    ASSERT_TRUE(pump_until([&] { return !s->searching(); }));
+    ASSERT_TRUE(pump_until([&] { return !s->searching(); }, 60000));
   }
   std::vector<CustomFXTreeItem*> rows() const {
     std::vector<CustomFXTreeItem*> out;
