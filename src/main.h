@@ -217,19 +217,21 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   long on_file_list_select_all(FXObject*, FXSelector, void*);
   long on_file_list_select_none(FXObject*, FXSelector, void*);
 
-  // Searching the catalogue (main_search.cpp)
+  // Searching the catalogue (main_search.cpp); the last three implement
+  // CatalogueView (no "override": the toolkit's declaration macro cannot mark
+  // the members it declares, and clang wants all or none marked).
   long on_menu_search(FXObject*, FXSelector, void*);
-  CustomFXTreeItem* first_entry() const override;
+  CustomFXTreeItem* first_entry() const;
   // Expands the item's ancestors, makes it the tree's current and only
   // selected item and scrolls it into view; shows the file list if it is
   // hidden and lists the item's directory (a directory: the one it is in)
   // with the item's row selected and scrolled into view. A top-level
   // directory has no row: its own contents are listed.
-  void show_entry(CustomFXTreeItem* item) override;
+  void show_entry(CustomFXTreeItem* item);
   // Files get the mark, directories the mark of every file below them, as
   // from the tree's menu; the directories above follow, the catalogue counts
   // as changed and the listed rows show their new marks.
-  void mark_entries(const std::vector<CustomFXTreeItem*>& items, bool flag) override;
+  void mark_entries(const std::vector<CustomFXTreeItem*>& items, bool flag);
 
   // Branding (main_branding.cpp)
   long on_change_header_title(FXObject*, FXSelector, void*);
