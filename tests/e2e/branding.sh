@@ -36,8 +36,9 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wait 2>/dev/null || true' EXIT
 
 # The visible window whose title is exactly $1; titles with Lithuanian
 # letters cannot be searched for by name.
-window_named() {
-  for _ in $(seq 1 300); do
+window_named() { # start-up with its self-check and a load can take long on a busy machine
+  local end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
     done

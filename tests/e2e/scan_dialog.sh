@@ -64,8 +64,8 @@ visible() { xdotool search --onlyvisible --name . 2>/dev/null; }
 # Waits until a visible window titled exactly $1 appears and prints its id.
 # (xdotool's own search does not match titles with non-ASCII letters.)
 wait_window() {
-  local title=$1 w
-  for _ in $(seq 1 300); do
+  local title=$1 w end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     for w in $(visible); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && { echo "$w"; return 0; }
     done

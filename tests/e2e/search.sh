@@ -53,10 +53,11 @@ stop_viewer() { # waits for the viewer to end by itself
 }
 
 # The id of the visible window titled exactly $1 (xdotool's --name does not
-# match Lithuanian letters), waiting up to 30 s.
+# match Lithuanian letters), waiting up to two minutes: start-up with its
+# self-check and a load can take long on a busy machine.
 window_titled() {
-  local i w
-  for i in $(seq 300); do
+  local w end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
     done
