@@ -5,6 +5,10 @@
 # own, so that other tests' windows neither hide nor answer to it.
 # Arguments: vantis executable, source dir, build dir.
 set -euo pipefail
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
+  export VANTIS_E2E_OWN_DISPLAY=1
+  exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
+fi
 vantis=$1
 src=$2
 out=$3/e2e-about
@@ -27,19 +31,11 @@ wait_for() {
 
 shot() { import -window root "$out/$1.png"; }
 
-xvfb_pid=""
 vantis_pid=""
 cleanup() {
   [ -n "$vantis_pid" ] && { kill "$vantis_pid" 2>/dev/null || true; wait "$vantis_pid" 2>/dev/null || true; }
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$out/display" || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-export DISPLAY=":$(cat "$out/display")"
 
 # A sanitized build must allow stdbuf's preloaded library.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
