@@ -6,6 +6,10 @@
 # after the whole load.
 # Arguments: vantis executable, source dir, build dir.
 set -euo pipefail
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
+  export VANTIS_E2E_OWN_DISPLAY=1
+  exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
+fi
 vantis=$1
 src=$2
 out=$3/e2e-log_switch
@@ -52,19 +56,12 @@ wait_for() { # seconds, command...: polls the command every 0.2 s
     sleep 0.2
   done
 }
-xvfb_pid=""
 vantis_pid=""
 cleanup() {
   [ -n "$vantis_pid" ] && { kill "$vantis_pid" 2>/dev/null || true; wait "$vantis_pid" 2>/dev/null || true; }
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  return 0
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$out/display" || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-export DISPLAY=":$(cat "$out/display")"
-display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-wait_for 30 display_up || fail "the display $DISPLAY does not take clients: $(cat "$out/xvfb.log")"
 
 # The viewer is found on the PATH, as the desktop finds it. Standard output
 # is line-buffered, so a line written before the kill would be in the file;

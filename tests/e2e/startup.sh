@@ -5,29 +5,20 @@
 # be mistaken for the viewer's.
 # Arguments: vantis executable, source dir, build dir.
 set -euo pipefail
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
+  export VANTIS_E2E_OWN_DISPLAY=1
+  exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
+fi
 vantis=$1
 out=$3/e2e-startup
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/vantis.log "$out"/display
+rm -f "$out"/*.png "$out"/vantis.log
 
 pid=
-xvfb=
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do
-  grep -q '^[0-9]' "$out/display" 2>/dev/null && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '^[0-9]' "$out/display" || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$out/display")"
 
 start=$(date +%s%N)
 # The log is block-buffered when it goes to a file; line buffering lets it be
