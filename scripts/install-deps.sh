@@ -9,7 +9,7 @@ case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   # The validators let the installation check (tests/e2e/packaging.sh) check
   # the desktop entry, the metadata and the media type instead of skipping.
-  test) wanted=("${common[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang
+  test) wanted=("${common[@]}" libgtest-dev libxcomposite-dev xvfb xauth xdotool imagemagick x11-utils clang
                 libclang-rt-14-dev python3 tesseract-ocr tesseract-ocr-lit xclip
                 desktop-file-utils appstream shared-mime-info) ;;
   # Building the Debian package, and the validators of what it installs.

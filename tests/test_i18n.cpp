@@ -14,10 +14,10 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo233Only) {
+TEST(StringTable, HoldsEntriesZeroTo234Only) {
   Internationalization* t = Internationalization::instance();
-  for (int id = 0; id <= 233; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(234), nullptr);
+  for (int id = 0; id <= 234; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(235), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),

@@ -23,8 +23,12 @@
 #include "async/MultithreadManager.h"
 #include "async/ThreadQueue.h"
 #include "branding.h"
+#include "cat/cat_jobs.h"
+#include "catalogue/MarkupGuard.h"
+#include "catalogue/catalogue_tags.h"
 #include "catalogue/CatalogueSave.h"
 #include "gui_harness.h"
+#include "i18n/i18n.h"
 #include "test_support.h"
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
@@ -444,6 +448,97 @@ TEST_F(Save, HundredThousandLevelsDeep) {
   for (int i = 0; i < depth; ++i) expected += "</dir>";
   expected += TRAILER;
   EXPECT_TRUE(gunzip(target) == expected);
+}
+
+// The reader refuses a markup unit longer than its ceiling, so a save must
+// not write one: the file would never open again. A comment pasted into the
+// editor is where a user meets it.
+size_t file_tag_length(const std::string& comment) {
+  vn_file f;
+  f.name = vn_text("x");
+  f.comment = vn_text(comment.c_str());
+  std::string tag;
+  append_file_tag(tag, f);
+  return tag.size();
+}
+
+TEST_F(Save, TheLongestCommentASaveTakesLoadsAgainAndOneByteMoreIsRefused) {
+  const size_t ceiling = ReadLimits().max_unit;
+  // Base64 turns 3 bytes into 4 and ends a line every 72 characters: 54
+  // bytes take 73 characters.
+  size_t n = ceiling / 73 * 54;
+  n += (ceiling - file_tag_length(std::string(n, 'k'))) / 73 * 54;
+  while (file_tag_length(std::string(n, 'k')) > ceiling) --n;
+  while (file_tag_length(std::string(n + 1, 'k')) <= ceiling) ++n;
+  const std::string longest(n, 'k');
+
+  Catalogue c;
+  c.file(nullptr, "x", 0, false, 0, longest.c_str());
+  ASSERT_TRUE(save(target, c.list, BrandingTexts()).saved);
+  // The guard is the reader's measure of a unit.
+  const std::string document = gunzip(target);
+  MarkupGuard guard;
+  EXPECT_EQ(guard.feed(document.data(), document.size()), MarkupGuard::Verdict::fine);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The parser grows its buffer for a value a kilobyte at a time, and the
+  // sanitizers' realloc copies every time: the whole load only runs here.
+  FXMainWindow holder(test_app(), "loaded");
+  CustomFXTreeList* loaded = new CustomFXTreeList(&holder);
+  BrandingTexts texts;
+  FXString error;
+  ASSERT_TRUE(cat_load(test_app(), target.c_str(), *loaded, texts, error)) << error.text();
+  ASSERT_NE(loaded->getFirstItem(), nullptr);
+  const vn_file* f = as_file(loaded->getFirstItem()->getData());
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(std::string(f->comment.text()) == longest);
+#endif
+
+  const std::string previous = read_bytes(target);
+  Catalogue d;
+  d.file(nullptr, "x", 0, false, 0, (longest + "k").c_str());
+  Outcome out = save(target, d.list, BrandingTexts());
+  EXPECT_FALSE(out.saved);
+  FXString message;
+  message.format(getstring(234), "16 MB");
+  EXPECT_EQ(out.error, message);
+  EXPECT_TRUE(read_bytes(target) == previous);
+  EXPECT_EQ(listing(dir), std::vector<std::string>{"cat.vantis"});
+}
+
+TEST_F(Save, EveryKindOfTextTooLongToLoadAgainFailsTheSave) {
+  const std::string huge(ReadLimits().max_unit, 'k');
+  struct Case {
+    const char* what;
+    std::function<void(Catalogue&, BrandingTexts&)> fill;
+  };
+  const Case cases[] = {
+      {"a file's comment", [&](Catalogue& c, BrandingTexts&) { c.file(c.dir(nullptr, "top"), "x", 0, false, 0, huge.c_str()); }},
+      {"a directory's comment", [&](Catalogue& c, BrandingTexts&) { c.dir(c.dir(nullptr, "top"), "d", 0, huge.c_str()); }},
+      {"a directory's name", [&](Catalogue& c, BrandingTexts&) { c.dir(nullptr, huge.c_str()); }},
+      {"an owner text", [&](Catalogue& c, BrandingTexts& t) {
+         c.file(nullptr, "x");
+         t.comments = huge.c_str();
+       }},
+      {"a branding text", [&](Catalogue& c, BrandingTexts& t) {
+         c.file(nullptr, "x");
+         t.branding_welcome_message = huge.c_str();
+       }},
+  };
+  const std::string previous = "the previous catalogue\n";
+  FXString message;
+  message.format(getstring(234), "16 MB");
+  for (const Case& k : cases) {
+    write_bytes(target, previous);
+    Catalogue c;
+    BrandingTexts texts;
+    k.fill(c, texts);
+    Outcome out = save(target, c.list, texts);
+    EXPECT_TRUE(out.opened) << k.what;
+    EXPECT_FALSE(out.saved) << k.what;
+    EXPECT_EQ(out.error, message) << k.what;
+    EXPECT_EQ(read_bytes(target), previous) << k.what;
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"cat.vantis"}) << k.what;
+  }
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ class ThemeFontTest : public MainWindowFixture {
                                   TEXTFIELD_NORMAL | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
     if (font) field->setFont(font);
     field->setText(text);
-    // In a corner, clear of the splash and the main window in the middle.
+    // In a corner, clear of the splash and the main window in the middle;
+    // a window of another test may still cover it.
     shell.create();
+    if (!keep_pixels_offscreen(&shell)) return -3;
     shell.show(PLACEMENT_DEFAULT);
     std::vector<FXColor> pixels;
     const int w = field->getWidth();

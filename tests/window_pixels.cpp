@@ -4,6 +4,17 @@
 // GoogleTest's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+
+bool keep_pixels_offscreen(FXWindow* shell) {
+  Display* display = static_cast<Display*>(shell->getApp()->getDisplay());
+  int event_base = 0;
+  int error_base = 0;
+  if (!display || !shell->id() || !XCompositeQueryExtension(display, &event_base, &error_base)) return false;
+  XCompositeRedirectWindow(display, shell->id(), CompositeRedirectAutomatic);
+  XSync(display, False);
+  return true;
+}
 
 std::vector<FXColor> window_pixels(FXWindow* window) {
   std::vector<FXColor> out;

@@ -236,5 +236,6 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {231, "Pasirinkto failo atidarymo klaida - faile yra vardas, komentaras ar tekstas, ilgesnis nei %s."},
       {232, "Pasirinkto failo atidarymo klaida - katalogų medis gilesnis nei %s lygių."},
       {233, "Pasirinkto failo atidarymo klaida - išskleistas failas didesnis nei %s."},
+      {234, "Duomenų išsaugojimo klaida - vardas, komentaras ar tekstas per ilgas: faile jis užimtų daugiau nei %s, o tokio failo nebūtų galima atidaryti."},
   };
 }

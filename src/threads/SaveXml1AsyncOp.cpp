@@ -39,8 +39,10 @@ bool SaveXml1AsyncOp::serialize(CustomFXTreeItem* item, int depth) {
   while (item) {
     void* data = item->getData();
     ++entries_written;
+    const size_t tag_start = pending.size();
     if (vn_dir* dir = as_dir(data)) {
       append_dir_start_tag(pending, *dir);
+      if (!unit_fits(pending.size() - tag_start)) return false;
       if (item->getFirst()) {
         item = item->getFirst();
         ++depth;
@@ -53,6 +55,7 @@ bool SaveXml1AsyncOp::serialize(CustomFXTreeItem* item, int depth) {
         return false;
       }
       append_file_tag(pending, *file);
+      if (!unit_fits(pending.size() - tag_start)) return false;
     }
     // On to the next sibling; where a level ends, close its directory and
     // go on after it, up to the level the walk started on.

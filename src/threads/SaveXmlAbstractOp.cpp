@@ -6,7 +6,10 @@
 
 #include "ascii.h"
 #include "base64/cencode.h"
+#include "catalogue/MarkupGuard.h"
+#include "catalogue/limit_figures.h"
 #include "debug.h"
+#include "i18n/i18n.h"
 #include "unix.h"
 
 bool SaveXmlAbstractOp::save_fxstring_array(gzFile fp, const char* const* texts) {
@@ -39,4 +42,12 @@ bool SaveXmlAbstractOp::write_bytes(gzFile fp, const char* bytes, size_t n) {
     n -= piece;
   }
   return true;
+}
+
+bool SaveXmlAbstractOp::unit_fits(size_t bytes) {
+  const size_t ceiling = ReadLimits().max_unit;
+  if (bytes <= ceiling) return true;
+  last_error.format(getstring(234), bytes_figure(ceiling).text());
+  DBG_LOG("a unit of %zu bytes would not load again", bytes);
+  return false;
 }

@@ -20,6 +20,13 @@ class SaveXmlAbstractOp : public AsyncOperation {
   static FXString name_encode(const FXString& text);
   // Writes all n bytes; false when zlib reports an error.
   static bool write_bytes(gzFile fp, const char* bytes, size_t n);
+
+ protected:
+  // A file is written only when it loads again: a markup unit or a text
+  // longer than the reader's ceiling (a comment of some twelve megabytes
+  // pasted into the editor) fails the job with string 234 instead, and the
+  // file being replaced stays as it was.
+  bool unit_fits(size_t bytes);
 };
 
 #endif

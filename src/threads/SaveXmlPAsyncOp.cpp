@@ -14,6 +14,8 @@ bool SaveXmlPAsyncOp::run() {
   DBG_LOG("entering here...");
   std::string pieces[DOCUMENT_HEAD_PIECES];
   document_head_pieces(texts, pieces);
+  for (const std::string& piece : pieces)
+    if (!unit_fits(piece.size())) return false;
   const char* list[DOCUMENT_HEAD_PIECES + 1];
   for (int i = 0; i < DOCUMENT_HEAD_PIECES; ++i) list[i] = pieces[i].c_str();
   list[DOCUMENT_HEAD_PIECES] = nullptr;
