@@ -462,14 +462,20 @@ size_t file_tag_length(const std::string& comment) {
   return tag.size();
 }
 
+// Base64 writes 54 bytes as 72 characters and a line feed and then starts
+// over, so a comment of 54q + r bytes makes a tag 73q characters longer than
+// a comment of r bytes does.
+size_t longest_comment_that_fits(size_t ceiling) {
+  size_t longest = 0;
+  for (size_t r = 1; r <= 54; ++r) {
+    const size_t tag = file_tag_length(std::string(r, 'k'));
+    if (tag <= ceiling) longest = std::max(longest, (ceiling - tag) / 73 * 54 + r);
+  }
+  return longest;
+}
+
 TEST_F(Save, TheLongestCommentASaveTakesLoadsAgainAndOneByteMoreIsRefused) {
-  const size_t ceiling = ReadLimits().max_unit;
-  // Base64 turns 3 bytes into 4 and ends a line every 72 characters: 54
-  // bytes take 73 characters.
-  size_t n = ceiling / 73 * 54;
-  n += (ceiling - file_tag_length(std::string(n, 'k'))) / 73 * 54;
-  while (file_tag_length(std::string(n, 'k')) > ceiling) --n;
-  while (file_tag_length(std::string(n + 1, 'k')) <= ceiling) ++n;
+  const size_t n = longest_comment_that_fits(ReadLimits().max_unit);
   const std::string longest(n, 'k');
 
   Catalogue c;
