@@ -28,7 +28,8 @@ class SaveXml1AsyncOp : public SaveXmlAbstractOp {
   // Writes item and each of its following siblings with their subtrees;
   // depth is item's level (0 at the top). Items without a directory or file
   // record are left out with everything below them. A file named
-  // "vantis-fail" (ASCII case ignored) fails the job with last_error set.
+  // "vantis-fail" (ASCII case ignored) fails the job with last_error set,
+  // and so does a tag the loader would refuse as too long (unit_fits).
   // The walk follows the items' links instead of recursing, so the nesting
   // depth costs no stack.
   bool serialize(CustomFXTreeItem* item, int depth);

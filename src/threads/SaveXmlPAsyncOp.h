@@ -6,6 +6,8 @@
 
 // Writes the catalogue file up to its first entry: the declaration, the
 // root, the owner and branding texts and the opening of the entry list.
+// Nothing is written when a text is longer than the loader takes
+// (unit_fits).
 class SaveXmlPAsyncOp : public SaveXmlAbstractOp {
  public:
   // The texts are copied: the job never reads the globals from its thread.
