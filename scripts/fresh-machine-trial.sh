@@ -144,7 +144,7 @@ failed=0
 record() {
   local verdict=${4:-}
   [ -n "$verdict" ] || { [ "$2" = 0 ] && verdict=passed || verdict=FAILED; }
-  [[ "$verdict" == FAILED* ]] && failed=1
+  if [[ "$verdict" == FAILED* ]]; then failed=1; fi
   results+=("$(printf '%-24s exit %-3s %8s  %s' "$1" "$2" "$(duration "$3")" "$verdict")")
 }
 
@@ -210,13 +210,13 @@ if [ "$only" != test ]; then
   status=0
   in_chroot run.log ./run || status=$?
   elapsed=$((SECONDS - t))
-  # Built both programs during this run, vantis-cat reads the sample, and the
-  # viewer's last word is that it found no display.
+  # The clone had no build: both programs were built by this run; vantis-cat
+  # reads the sample, and the viewer said that it found no display.
   verdict=""
   if [ "$status" = 1 ] &&
     [ -x "$root/src/build/release/vantis" ] && [ -x "$root/src/build/release/vantis-cat" ] &&
-    in_chroot run-check.log build/release/vantis-cat info samples/demo.vantis >/dev/null &&
-    tail -n 1 "$logs/run.log" | grep -q "unable to open display"; then
+    grep -q "^FXApp::openDisplay: unable to open display" "$logs/run.log" &&
+    in_chroot run-check.log build/release/vantis-cat info samples/demo.vantis >/dev/null; then
     verdict="passed: built both programs; the viewer stopped only for lack of a display"
   elif [ "$status" = 0 ]; then
     verdict="FAILED: the viewer cannot have run without a display"

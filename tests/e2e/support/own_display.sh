@@ -7,7 +7,8 @@
 # server this machine cannot see does not stop a new server from starting on
 # that number, but clients may still reach the old one.
 # Usage: own_display.sh COMMAND [ARG...]
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
+needs Xvfb xdotool
 log=$(mktemp)
 xvfb=""
 trap '[ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }; rm -f "$log"' EXIT
