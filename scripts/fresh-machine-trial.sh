@@ -7,21 +7,22 @@
 # each command's exit status and time. Whatever it mounted is unmounted
 # again, also on a failure or Ctrl-C.
 #
-# ./run cannot open a display in the chroot: it counts as passed when it
-# built both programs, vantis-cat works, and the viewer stopped only because
+# ./run cannot open a display in the chroot: it passes when it built both
+# programs, vantis-cat reads the sample, and the viewer stopped only because
 # it found no display.
 #
 # Needs root, debootstrap, git and the Debian archive; a whole trial takes
-# 20 to 40 minutes. Not part of ./test.
+# 20 to 40 minutes. Not part of ./test. The logs are kept in
+# build/fresh-machine-trial/.
 #
 # Usage: scripts/fresh-machine-trial.sh [options]
-#   --root DIR      make the chroot in DIR and keep it; a DIR that holds a
-#                   chroot of an earlier trial is reused (the packages that
-#                   trial installed stay: the first trial in it is the fresh one)
+#   --root DIR      make the chroot in DIR and keep it; a DIR that holds the
+#                   chroot of an earlier trial is reused (with the packages
+#                   that trial installed: only the first trial in it is fresh)
 #   --keep          keep the chroot made under /var/tmp (its path is printed)
 #   --only run|test run only this one of the README's commands
-#   --asan-runs N   afterwards run the first stage of ./test (./test asan),
-#                   the ASan/UBSan suite, N more times
+#   --asan-runs N   afterwards run the first stage of ./test (./test asan,
+#                   the ASan/UBSan suite) N more times
 #   --mirror URL    the Debian archive for debootstrap (http://deb.debian.org/debian)
 set -euo pipefail
 
@@ -35,59 +36,44 @@ keep=0
 only=""
 asan_runs=0
 mirror=http://deb.debian.org/debian
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --root) [ $# -ge 2 ] || usage; root=$2; keep=1; shift 2 ;;
-    --keep) keep=1; shift ;;
-    --only) [ $# -ge 2 ] && [[ "$2" =~ ^(run|test)$ ]] || usage; only=$2; shift 2 ;;
-    --asan-runs) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; asan_runs=$2; shift 2 ;;
-    --mirror) [ $# -ge 2 ] || usage; mirror=$2; shift 2 ;;
-    *) usage ;;
-  esac
-done
-
-[ "$(id -u)" = 0 ] || { echo "$0: needs root (debootstrap, chroot and mounts)" >&2; exit 1; }
-for tool in debootstrap git chroot findmnt; do
-  command -v "$tool" >/dev/null || { echo "$0: needs $tool" >&2; exit 1; }
-done
 sources=/etc/apt/sources.list.d/debian.sources
-[ -f "$sources" ] || { echo "$0: needs $sources (the archive the chroot's apt will use)" >&2; exit 1; }
 
-repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-commit=$(git -C "$repo" rev-parse HEAD)
-if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
-  echo "note: uncommitted changes in $repo are not part of the trial (it takes HEAD)"
-fi
-
-if [ -z "$root" ]; then
-  root=$(mktemp -d /var/tmp/vantis-trial.XXXXXX)
-else
-  mkdir -p "$root"
-  root=$(cd "$root" && pwd -P)
-fi
-ready=$root/.vantis-trial-ready
-if [ ! -e "$ready" ] && [ -n "$(ls -A "$root")" ]; then
-  echo "$0: $root is neither empty nor a chroot of an earlier trial" >&2
-  exit 1
-fi
-logs=$repo/build/fresh-machine-trial
-rm -rf "$logs"
-mkdir -p "$logs"
-
-# --- Cleaning up: whatever runs in the chroot ends, whatever was mounted
-# goes, and the chroot too unless it is kept.
+repo=""
+commit=""
+logs=""
 mounted=()
 tailer=""
 results=()
+failed=0
 started_at=$SECONDS
+
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# record NAME STATUS SECONDS [VERDICT]: one line of the summary.
+record() {
+  local verdict=${4:-}
+  if [ -z "$verdict" ]; then
+    if [ "$2" = 0 ]; then verdict=passed; else verdict=FAILED; fi
+  fi
+  if [[ "$verdict" == FAILED* ]]; then failed=1; fi
+  results+=("$(printf '%-24s exit %-3s %8s  %s' "$1" "$2" "$(duration "$3")" "$verdict")")
+}
+
+summary() {
+  local line
+  echo
+  echo "fresh-machine trial of ${commit:-?}"
+  echo "  chroot $root, logs in $logs"
+  for line in "${results[@]}"; do echo "  $line"; done
+  echo "  whole trial: $(duration $((SECONDS - started_at)))"
+}
 
 # Processes whose root is the chroot: all of them were started by this trial.
 chroot_pids() {
   local p
   for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && echo "${p#/proc/}"
+    if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then echo "${p#/proc/}"; fi
   done
-  return 0
 }
 
 end_chroot_processes() {
@@ -106,80 +92,34 @@ end_chroot_processes() {
 
 mounted_below() { findmnt -rn -o TARGET | grep -E "^$root(/|\$)" || true; }
 
-cleanup() {
-  local status=$? i
-  trap - EXIT INT TERM
-  end_chroot_processes
-  [ -z "$tailer" ] || kill "$tailer" 2>/dev/null || true
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" ||
-      echo "could not unmount ${mounted[i]}" >&2
-  done
-  if [ -n "$(mounted_below)" ]; then
-    echo "still mounted below the chroot, so it stays: $(mounted_below)" >&2
-  elif [ "$keep" = 0 ]; then
-    rm -rf --one-file-system "$root"
-  else
-    echo "chroot kept: $root (reuse it with --root $root)"
-  fi
-  summary
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'echo "interrupted" >&2; exit 130' INT TERM
-
-duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
-
-summary() {
-  local line
-  echo
-  echo "fresh-machine trial of $commit"
-  echo "  chroot $root, logs in $logs"
-  for line in "${results[@]}"; do echo "  $line"; done
-  echo "  whole trial: $(duration $((SECONDS - started_at)))"
-}
-
-# record NAME STATUS SECONDS [VERDICT]
-failed=0
-record() {
-  local verdict=${4:-}
-  [ -n "$verdict" ] || { [ "$2" = 0 ] && verdict=passed || verdict=FAILED; }
-  if [[ "$verdict" == FAILED* ]]; then failed=1; fi
-  results+=("$(printf '%-24s exit %-3s %8s  %s' "$1" "$2" "$(duration "$3")" "$verdict")")
-}
-
 mount_in() { # mount arguments..., the target last
   mount "$@"
   mounted+=("${*: -1}")
 }
 
-# --- The minimal system.
-if [ -e "$ready" ]; then
-  echo "reusing the chroot $root"
-else
-  echo "debootstrap --variant=minbase bookworm $root (log: $logs/debootstrap.log)"
-  t=$SECONDS
-  status=0
-  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 || status=$?
-  record debootstrap "$status" $((SECONDS - t))
-  [ "$status" = 0 ] || { tail -n 20 "$logs/debootstrap.log"; exit 1; }
-  # The archive as this machine reaches it, as a container image lists it.
-  cp "$sources" "$root/etc/apt/sources.list.d/debian.sources"
-  rm -f "$root/etc/apt/sources.list"
-  touch "$ready"
-fi
-
-# --- The repository's committed state.
-rm -rf "$root/src"
-git clone --quiet --no-hardlinks "$repo" "$root/src"
-git -C "$root/src" checkout --quiet --detach "$commit"
-
-mount_in -t proc proc "$root/proc"
-mount_in -t sysfs sysfs "$root/sys"
-mount_in --rbind /dev "$root/dev"
-# Unmounting the chroot's /dev later must not unmount the machine's.
-mount --make-rslave "$root/dev"
-mount_in -t tmpfs tmpfs "$root/tmp"
+# Whatever runs in the chroot ends, whatever was mounted goes, and the chroot
+# too unless it is kept; then the summary.
+cleanup() {
+  local status=$? i
+  trap - EXIT INT TERM
+  if [ -n "$root" ]; then
+    end_chroot_processes
+    [ -z "$tailer" ] || kill "$tailer" 2>/dev/null || true
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+      umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" ||
+        echo "could not unmount ${mounted[i]}" >&2
+    done
+    if [ -n "$(mounted_below)" ]; then
+      echo "still mounted below the chroot, so it stays: $(mounted_below)" >&2
+    elif [ "$keep" = 0 ]; then
+      rm -rf --one-file-system "$root"
+    else
+      echo "chroot kept: $root (reuse it with --root $root)"
+    fi
+    summary
+  fi
+  exit "$status"
+}
 
 # in_chroot LOG COMMAND: runs COMMAND in /src as a new user would, with a clean
 # environment; its output goes to $logs/LOG and is shown as it comes. It runs
@@ -204,15 +144,34 @@ in_chroot() {
   return "$status"
 }
 
-if [ "$only" != test ]; then
-  echo "=== ./run"
+make_chroot() {
+  local ready=$root/.vantis-trial-ready t status=0
+  if [ -e "$ready" ]; then
+    echo "reusing the chroot $root"
+    return 0
+  fi
+  if [ -n "$(ls -A "$root")" ]; then
+    echo "$0: $root is neither empty nor the chroot of an earlier trial" >&2
+    exit 1
+  fi
+  echo "debootstrap --variant=minbase bookworm $root (log: $logs/debootstrap.log)"
   t=$SECONDS
-  status=0
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 || status=$?
+  record debootstrap "$status" $((SECONDS - t))
+  [ "$status" = 0 ] || { tail -n 20 "$logs/debootstrap.log"; exit 1; }
+  # The archive as this machine reaches it, listed as a container image lists it.
+  cp "$sources" "$root/etc/apt/sources.list.d/debian.sources"
+  rm -f "$root/etc/apt/sources.list"
+  touch "$ready"
+}
+
+try_run() {
+  local t=$SECONDS status=0 elapsed verdict
+  echo "=== ./run"
   in_chroot run.log ./run || status=$?
   elapsed=$((SECONDS - t))
   # The clone had no build: both programs were built by this run; vantis-cat
   # reads the sample, and the viewer said that it found no display.
-  verdict=""
   if [ "$status" = 1 ] &&
     [ -x "$root/src/build/release/vantis" ] && [ -x "$root/src/build/release/vantis-cat" ] &&
     grep -q "^FXApp::openDisplay: unable to open display" "$logs/run.log" &&
@@ -221,25 +180,79 @@ if [ "$only" != test ]; then
   elif [ "$status" = 0 ]; then
     verdict="FAILED: the viewer cannot have run without a display"
   else
-    verdict="FAILED"
+    verdict=FAILED
   fi
   record ./run "$status" "$elapsed" "$verdict"
-fi
+}
 
-if [ "$only" != run ]; then
-  echo "=== ./test"
-  t=$SECONDS
-  status=0
-  in_chroot test.log ./test || status=$?
-  record ./test "$status" $((SECONDS - t))
-fi
+# try_test NAME LOG [STAGE...]
+try_test() {
+  local name=$1 log=$2 t=$SECONDS status=0
+  shift 2
+  echo "=== $name"
+  in_chroot "$log" ./test "$@" || status=$?
+  record "$name" "$status" $((SECONDS - t))
+}
 
-for ((i = 1; i <= asan_runs; i++)); do
-  echo "=== ./test asan ($i of $asan_runs)"
-  t=$SECONDS
-  status=0
-  in_chroot "test-asan-$i.log" ./test asan || status=$?
-  record "./test asan ($i of $asan_runs)" "$status" $((SECONDS - t))
-done
+# The whole trial is one function, read in full before it starts: the script
+# may change on disk while it runs (a checkout in the repository).
+main() {
+  local i
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --root) [ $# -ge 2 ] || usage; root=$2; keep=1; shift 2 ;;
+      --keep) keep=1; shift ;;
+      --only) [ $# -ge 2 ] && [[ "$2" =~ ^(run|test)$ ]] || usage; only=$2; shift 2 ;;
+      --asan-runs) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; asan_runs=$2; shift 2 ;;
+      --mirror) [ $# -ge 2 ] || usage; mirror=$2; shift 2 ;;
+      *) usage ;;
+    esac
+  done
 
-exit "$failed"
+  [ "$(id -u)" = 0 ] || { echo "$0: needs root (debootstrap, chroot and mounts)" >&2; exit 1; }
+  local tool
+  for tool in debootstrap git chroot findmnt; do
+    command -v "$tool" >/dev/null || { echo "$0: needs $tool" >&2; exit 1; }
+  done
+  [ -f "$sources" ] || { echo "$0: needs $sources (the archive the chroot's apt will use)" >&2; exit 1; }
+
+  repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
+  commit=$(git -C "$repo" rev-parse HEAD)
+  if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+    echo "note: uncommitted changes in $repo are not part of the trial (it takes HEAD)"
+  fi
+  logs=$repo/build/fresh-machine-trial
+  rm -rf "$logs"
+  mkdir -p "$logs"
+
+  if [ -z "$root" ]; then
+    root=$(mktemp -d /var/tmp/vantis-trial.XXXXXX)
+  else
+    mkdir -p "$root"
+    root=$(cd "$root" && pwd -P)
+  fi
+  trap cleanup EXIT
+  trap 'echo "interrupted" >&2; exit 130' INT TERM
+
+  make_chroot
+  # The repository's committed state.
+  rm -rf "$root/src"
+  git clone --quiet --no-hardlinks "$repo" "$root/src"
+  git -C "$root/src" checkout --quiet --detach "$commit"
+
+  mount_in -t proc proc "$root/proc"
+  mount_in -t sysfs sysfs "$root/sys"
+  mount_in --rbind /dev "$root/dev"
+  # Unmounting the chroot's /dev later must not unmount the machine's.
+  mount --make-rslave "$root/dev"
+  mount_in -t tmpfs tmpfs "$root/tmp"
+
+  [ "$only" = test ] || try_run
+  [ "$only" = run ] || try_test ./test test.log
+  for ((i = 1; i <= asan_runs; i++)); do
+    try_test "./test asan ($i of $asan_runs)" "test-asan-$i.log" asan
+  done
+  exit "$failed"
+}
+
+main "$@"

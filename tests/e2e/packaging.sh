@@ -34,7 +34,8 @@ done
 # --- Manual pages.
 for page in vantis vantis-cat; do
   file=$usr/share/man/man1/$page.1.gz
-  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >"$work/$page.txt")
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >"$work/$page.txt") ||
+    fail "man could not render $page(1): $warnings"
   [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
   for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "FILE FORMAT" EXAMPLES "SEE ALSO"; do
     grep -q "^$section\$" "$work/$page.txt" || fail "$page(1) has no section $section"

@@ -7,7 +7,7 @@
 # kept for a person to look at.
 # Arguments: vantis executable, source dir, build dir.
 . "$(dirname "$0")/support/common.sh"
-needs xdotool import compare xprop python3
+needs xdotool import compare python3
 vantis=$1
 cat_bin=$(dirname "$1")/vantis-cat
 out=$3/e2e-scan-dialog
@@ -56,10 +56,6 @@ gate_env=(LD_PRELOAD="${VANTIS_SCAN_GATE:?the scan gate library, which CTest nam
   SCAN_GATE_DIR="$gate")
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-# The X server resets when its last client leaves, and a viewer started in
-# that moment finds no display: one client stays connected throughout.
-xprop -root -spy >/dev/null 2>&1 &
-pids+=($!)
 shot() { import -window root "$out/$1.png"; }
 # Screenshot of one window only.
 shot_window() { import -window "$1" "$out/$2.png"; }
