@@ -7,11 +7,13 @@ common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev li
         libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
-  # The validators let the installation check (tests/e2e/packaging.sh) check
-  # the desktop entry, the metadata and the media type instead of skipping.
+  # The installation check (tests/e2e/packaging.sh) renders the manual pages
+  # with man and runs the validators of the desktop entry, the metadata and
+  # the media type. llvm brings llvm-symbolizer, which turns the addresses in
+  # the fuzz target's findings into function names and lines.
   test) wanted=("${common[@]}" libgtest-dev libxcomposite-dev xvfb xauth xdotool imagemagick x11-utils clang
-                libclang-rt-14-dev python3 tesseract-ocr tesseract-ocr-lit xclip
-                desktop-file-utils appstream shared-mime-info) ;;
+                libclang-rt-14-dev llvm python3 tesseract-ocr tesseract-ocr-lit xclip
+                man-db desktop-file-utils appstream shared-mime-info) ;;
   # Building the Debian package, and the validators of what it installs.
   package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
                    man-db) ;;

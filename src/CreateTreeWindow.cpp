@@ -103,6 +103,7 @@ long CreateTreeWindow::on_pause(FXObject*, FXSelector, void*) {
     running->resume();
   else
     running->pause();
+  DBG_LOG(running->is_paused() ? "scan paused" : "scan resumed");
   pause_button->setText(getstring(running->is_paused() ? 71 : 70));
   return 1;
 }

@@ -57,7 +57,7 @@ void set_test_app(FXApp* app, bool has_display) {
 }
 
 void GuiTest::SetUp() {
-  if (!test_has_display()) GTEST_SKIP() << "no X display";
+  if (!test_has_display()) GTEST_SKIP() << "no X display: DISPLAY is not set";
   pump();
 }
 

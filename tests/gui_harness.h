@@ -10,11 +10,12 @@
 #include <functional>
 
 // The application of this test process. It always exists; it is connected to
-// a display and created only when one was reachable.
+// a display and created only when DISPLAY names one (the process fails when
+// that display cannot be opened).
 FXApp* test_app();
 bool test_has_display();
 
-// Fixture for tests that need real windows: skips without a display, and
+// Fixture for tests that need real windows: skips when DISPLAY is not set, and
 // pumps the event loop dry after each test so nothing leaks into the next.
 class GuiTest : public ::testing::Test {
  protected:

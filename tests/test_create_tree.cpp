@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,18 +72,42 @@ CreateTreeWindow* create_dialog() {
 
 void press(FXWindow* w, FXSelector id) { w->handle(w, FXSEL(SEL_COMMAND, id), nullptr); }
 
-// The real file system with a delay on every entry, so that a scan lasts
-// long enough to be watched, and failures by entry name.
+// The real file system with failures by entry name, and holds: the walk
+// waits at each entry named in holds until the test lets it go, so that a
+// test sees the scan at a point of its choosing however fast the machine.
 class SlowFileSystem : public SystemFileSystem {
  public:
-  int delay_us = 0;
   std::set<std::string> unreadable;
+  // Set before the scan starts.
+  std::set<std::string> holds;
 
   int stat_entry(int at, const char* name, ScanStat& st) override {
-    if (delay_us) usleep(static_cast<useconds_t>(delay_us));
+    if (holds.count(name)) {
+      std::unique_lock<std::mutex> guard(lock);
+      waiting_at = name;
+      changed.wait(guard, [this] { return go; });
+      go = false;
+      waiting_at.clear();
+    }
     if (unreadable.count(name)) return EACCES;
     return SystemFileSystem::stat_entry(at, name, st);
   }
+  // The walk waits at the entry name.
+  bool waiting(const std::string& name) {
+    std::lock_guard<std::mutex> guard(lock);
+    return waiting_at == name;
+  }
+  void let_go() {
+    std::lock_guard<std::mutex> guard(lock);
+    go = true;
+    changed.notify_all();
+  }
+
+ private:
+  std::mutex lock;
+  std::condition_variable changed;
+  std::string waiting_at;
+  bool go = false;
 };
 
 void write_file(const std::string& path, const std::string& bytes) {
@@ -180,51 +206,58 @@ TEST_F(CreateTree, AFinishedScanReplacesTheCatalogueAsALoadDoes) {
 
 TEST_F(CreateTree, CountsMovePauseStopsTheWalkAndAbandonLeavesTheCatalogue) {
   for (int i = 0; i < 400; ++i) write_file(folder + "/f" + std::to_string(i), "x");
+  // The top folder's entries in byte order: 2011, bad\xff.jpg, f0, f1, f10,
+  // ... f99, tuščias; then 2011's a.jpg.
   SlowFileSystem slow;
-  slow.delay_us = 5000;  // 400 entries: two seconds
+  slow.holds = {"f1", "f99", "a.jpg"};
   window->scan_fs = &slow;
   CreateTreeWindow* d = nullptr;
-  std::vector<std::string> seen;  // the file counts the dialog showed, as they changed
-  std::string paused_at;
-  FXulong paused_files = 0;
-  auto note = [&] {
-    std::string now = d->files_value->getText().text();
-    if (seen.empty() || seen.back() != now) seen.push_back(now);
-    return false;
+  // The dialog shows this count of files.
+  auto shows = [&](FXulong files) {
+    FXString text;
+    return d->files_value->getText() == CustomFXTreeItem::getSizeString(files, text);
   };
-  const Clock::time_point started = Clock::now();
+  FXulong paused_files = 0;
   Steps steps;
   steps.then(start_scan(folder))
       .then([&] {
         d = create_dialog();
-        return d->scanning();
+        return d && d->scanning();
       })
+      // The counts follow the walk: two files before f1, all but f99 before f99.
+      .then([&] { return slow.waiting("f1") && shows(2); })
       .then([&] {
-        note();
-        return Clock::now() - started > std::chrono::milliseconds(1000);
-      })
-      .then([&] {
-        press(d, CreateTreeWindow::ID_PAUSE);
+        slow.let_go();
         return true;
       })
-      .wait(200)
+      .then([&] { return slow.waiting("f99") && shows(400); })
+      // Paused, the walk takes the entry it was held at and stops before the
+      // next; the dialog then stays as it is.
       .then([&] {
+        press(d, CreateTreeWindow::ID_PAUSE);
         EXPECT_STREQ(d->pause_button->getText().text(), getstring(71));
-        paused_at = d->files_value->getText().text();
+        slow.let_go();
+        return true;
+      })
+      .then([&] { return d->running_counts().files == 401 && shows(401); })
+      .then([&] {
         paused_files = d->running_counts().files;
         return true;
       })
       .wait(600)
       .then([&] {
-        EXPECT_EQ(d->files_value->getText().text(), paused_at);
+        EXPECT_TRUE(shows(paused_files));
         EXPECT_EQ(d->running_counts().files, paused_files);
+        EXPECT_FALSE(slow.waiting("a.jpg"));
         press(d, CreateTreeWindow::ID_PAUSE);
         EXPECT_STREQ(d->pause_button->getText().text(), getstring(70));
         return true;
       })
-      .wait(300)
+      // Resumed, the walk goes on into 2011; abandoned there, it leaves the
+      // catalogue on screen as it was.
+      .then([&] { return slow.waiting("a.jpg"); })
       .then([&] {
-        EXPECT_GT(d->running_counts().files, paused_files);
+        slow.let_go();
         press(d, CreateTreeWindow::ID_ABANDON);
         EXPECT_FALSE(d->scanning());
         EXPECT_EQ(create_dialog(), d) << "the dialog stays open";
@@ -235,8 +268,6 @@ TEST_F(CreateTree, CountsMovePauseStopsTheWalkAndAbandonLeavesTheCatalogue) {
       });
   run_new(steps);
   ASSERT_TRUE(steps.done());
-  // Ten refreshes a second; at least five moves in the first second.
-  EXPECT_GE(seen.size(), 5u) << seen.size();
   EXPECT_EQ(tree->getFirstItem(), old_top);
   EXPECT_EQ(old_top->getNext(), nullptr);
   EXPECT_FALSE(dirty);
@@ -244,18 +275,22 @@ TEST_F(CreateTree, CountsMovePauseStopsTheWalkAndAbandonLeavesTheCatalogue) {
 }
 
 TEST_F(CreateTree, ClosingTheDialogWhileScanningAbandonsTheScan) {
-  SlowFileSystem slow;
-  slow.delay_us = 200000;
-  window->scan_fs = &slow;
   for (FXSelector how : {FXSelector(FXSEL(SEL_CLOSE, 0)), FXSelector(FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL))}) {
+    // Held at the top folder's first entry, the scan is still running when
+    // the dialog closes.
+    SlowFileSystem slow;
+    slow.holds = {"2011"};
+    window->scan_fs = &slow;
     Steps steps;
-    steps.then(start_scan(folder)).wait(300).then([how] {
+    steps.then(start_scan(folder)).then([&] { return slow.waiting("2011"); }).then([&] {
       CreateTreeWindow* d = create_dialog();
       EXPECT_TRUE(d->scanning());
+      slow.let_go();
       d->handle(d, how, nullptr);
       return true;
     });
     run_new(steps);
+    window->scan_fs = nullptr;
     EXPECT_TRUE(steps.done());
     EXPECT_EQ(tree->getFirstItem(), old_top);
     EXPECT_FALSE(dirty);

@@ -1,9 +1,10 @@
 // Entry point of the test program: one FXApp for the whole process, connected
-// to the X display when there is one.
+// to the X display when DISPLAY names one.
 
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 void set_test_app(FXApp* app, bool has_display);
@@ -16,7 +17,14 @@ int main(int argc, char** argv) {
   app.init(argc, argv, false);
   bool display = false;
   const char* name = std::getenv("DISPLAY");
-  if (name && *name && app.openDisplay()) {
+  // Listing the tests needs no display.
+  if (name && *name && !GTEST_FLAG_GET(list_tests)) {
+    // A display that is named but cannot be opened is a fault of the set-up,
+    // not a reason for the GUI tests to skip quietly.
+    if (!app.openDisplay()) {
+      std::fprintf(stderr, "the X display %s could not be opened\n", name);
+      return 1;
+    }
     app.create();
     display = true;
   }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -612,7 +613,7 @@ TEST_F(ScanFixture, DirectoriesDeeperThanTheOpenWindowAreFoundAgain) {
 TEST(ScanDeep, AHundredThousandLevelsOnASmallStack) {
   // A file system in memory makes and removes the chain in seconds, not a minute.
   std::string dir = make_temp_dir("/dev/shm");
-  if (dir.empty()) dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty()) << "no directory could be made in /dev/shm: " << std::strerror(errno);
   const int levels = 100000;
   {
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);

@@ -71,7 +71,9 @@ TEST_F(ThemeFontTest, CapitalsWithCaronsAreNotCutAtTheTopOfAField) {
   FXFont plain(app(), desc);
   plain.create();
   auto* theme = static_cast<ThemeFont*>(theme_font);
-  if (theme->extra_ascent() == 0) GTEST_SKIP() << "this face's ascent already holds its accents";
+  // Nimbus Sans (fonts-urw-base35), the face "Helvetica" resolves to, needs
+  // the room; a face that did not would leave nothing to compare here.
+  ASSERT_GT(theme->extra_ascent(), 0) << desc.face << " resolves to a face whose ascent holds its accents";
   EXPECT_EQ(ink_row_of("Šeimos", &plain), border);
   EXPECT_EQ(theme->getFontAscent(), plain.getFontAscent() + theme->extra_ascent());
   EXPECT_EQ(theme->getFontHeight(),

@@ -4,7 +4,8 @@
 # licences and keeps a screenshot of every tab. Runs on an X server of its
 # own, so that other tests' windows neither hide nor answer to it.
 # Arguments: vantis executable, source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import convert python3
 if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"

@@ -5,7 +5,8 @@
 # file without a question), and opens it again to see the texts come back.
 # Screenshots of every step are kept for a person to look at.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import convert
 vantis=$1
 cat_bin=$(dirname "$1")/vantis-cat
 src=$2
@@ -16,12 +17,11 @@ work=$out/work
 
 # Menus, focus and window titles are read off the screen: other programs'
 # windows on the same display would confuse them, so the script runs on a
-# display of its own when it can.
-if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+# display of its own.
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
 fi
-if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shot() { import -window root "$out/$1.png"; }

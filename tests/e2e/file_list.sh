@@ -7,7 +7,8 @@
 # capitals drawn whole in its field. Screenshots of the window and of every
 # dialog are kept; words on screen are found by OCR (tesseract).
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import convert tesseract xclip xwininfo
 vantis=$(realpath "$1")
 src=$(realpath "$2")
 cat_bin=$(dirname "$vantis")/vantis-cat
@@ -17,12 +18,10 @@ rm -f "$out"/*.png "$out"/*.log "$out"/*.txt
 
 # Menus, focus and window titles are read off the screen: the script runs on
 # a display of its own.
-if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
 fi
-if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
-command -v tesseract >/dev/null || { echo "FAIL: tesseract is needed (scripts/install-deps.sh test)" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=

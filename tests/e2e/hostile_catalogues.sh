@@ -4,7 +4,7 @@
 # and copied byte for byte; a file of a kilobyte that nests deeper than the
 # reader allows fails with the reader's message and status 1, quickly.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
 cat_bin=$(dirname "$1")/vantis-cat
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,7 +5,8 @@
 # opens the sample catalogue and waits for its welcome message, which comes
 # after the whole load.
 # Arguments: vantis executable, source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import
 if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"

@@ -4,10 +4,12 @@
 # option that vantis-cat's usage names; the desktop entry, the AppStream
 # metadata and the media type pass their validators; the icons have the size
 # of the theme directory they are in and are the ones the art script draws.
-# A validator that is not installed is skipped with a message
-# (scripts/install-deps.sh package installs them all).
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs man desktop-file-validate appstreamcli update-mime-database python3
+# The system's media types, which ours extend (shared-mime-info).
+system_types=/usr/share/mime/packages/freedesktop.org.xml
+[ -f "$system_types" ] || { echo "FAIL: packaging.sh needs $system_types (shared-mime-info)" >&2; exit 1; }
 cat_bin=$(dirname "$1")/vantis-cat
 src=$2
 build=$3
@@ -15,8 +17,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIPPED: $*"; }
-have() { command -v "$1" >/dev/null; }
 
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" ||
   fail "cmake --install failed: $(cat "$work/install.log")"
@@ -34,12 +34,8 @@ done
 # --- Manual pages.
 for page in vantis vantis-cat; do
   file=$usr/share/man/man1/$page.1.gz
-  if have man; then
-    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >"$work/$page.txt")
-  else
-    warnings=$(zcat "$file" | groff -k -ww -z -Tutf8 -man 2>&1)
-    zcat "$file" | groff -k -Tutf8 -man >"$work/$page.txt" 2>/dev/null
-  fi
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >"$work/$page.txt") ||
+    fail "man could not render $page(1): $warnings"
   [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
   for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "FILE FORMAT" EXAMPLES "SEE ALSO"; do
     grep -q "^$section\$" "$work/$page.txt" || fail "$page(1) has no section $section"
@@ -61,36 +57,24 @@ done
 
 # --- Desktop entry.
 entry=$usr/share/applications/$app.desktop
-if have desktop-file-validate; then
-  out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
-  [ -z "$out" ] || fail "desktop-file-validate: $out"
-else
-  skip "desktop-file-validate is not installed"
-fi
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx 'MimeType=application/x-vantis;' "$entry" || fail "the desktop entry does not open catalogues"
 grep -qx "Icon=$app" "$entry" || fail "the desktop entry's icon is not $app"
 
 # --- AppStream metadata.
-if have appstreamcli; then
-  out=$(appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$app.metainfo.xml" 2>&1) ||
-    fail "appstreamcli validate: $out"
-else
-  skip "appstreamcli is not installed"
-fi
+out=$(appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$app.metainfo.xml" 2>&1) ||
+  fail "appstreamcli validate: $out"
 
 # --- Media type: a database built from the system's types and ours maps the
 # extension to our type, under gzip, with our icon.
-if have update-mime-database && [ -f /usr/share/mime/packages/freedesktop.org.xml ]; then
-  mkdir -p "$work/mime/packages"
-  cp /usr/share/mime/packages/freedesktop.org.xml "$usr/share/mime/packages/vantis.xml" "$work/mime/packages/"
-  out=$(XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1) || fail "update-mime-database: $out"
-  [ -z "$out" ] || fail "update-mime-database: $out"
-  grep -q ':application/x-vantis:\*\.vantis$' "$work/mime/globs2" || fail "*.vantis is not application/x-vantis"
-  grep -qx 'application/x-vantis application/gzip' "$work/mime/subclasses" || fail "application/x-vantis is not a gzip file"
-  grep -qx "application/x-vantis:$doc_icon" "$work/mime/icons" || fail "application/x-vantis has not the icon $doc_icon"
-else
-  skip "update-mime-database (shared-mime-info) is not installed"
-fi
+mkdir -p "$work/mime/packages"
+cp "$system_types" "$usr/share/mime/packages/vantis.xml" "$work/mime/packages/"
+out=$(XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>&1) || fail "update-mime-database: $out"
+[ -z "$out" ] || fail "update-mime-database: $out"
+grep -q ':application/x-vantis:\*\.vantis$' "$work/mime/globs2" || fail "*.vantis is not application/x-vantis"
+grep -qx 'application/x-vantis application/gzip' "$work/mime/subclasses" || fail "application/x-vantis is not a gzip file"
+grep -qx "application/x-vantis:$doc_icon" "$work/mime/icons" || fail "application/x-vantis has not the icon $doc_icon"
 
 # --- Icons: the usual sizes, each PNG as large as its directory says, and the
 # SVGs well-formed.
@@ -117,10 +101,8 @@ python3 "$work/art/make_art.py" --icons
 diff -r "$work/art/icons" "$src/assets/icons" >/dev/null ||
   fail "assets/icons differ from what assets/make_art.py --icons draws: run it and commit the result"
 
-if have appstreamcli; then
-  # The installed tree as a software centre sees it: metadata, desktop entry
-  # and icon together.
-  out=$(appstreamcli validate-tree --no-net "$work/root" 2>&1) || fail "appstreamcli validate-tree: $out"
-fi
+# The installed tree as a software centre sees it: metadata, desktop entry
+# and icon together.
+out=$(appstreamcli validate-tree --no-net "$work/root" 2>&1) || fail "appstreamcli validate-tree: $out"
 
 echo "packaging: all checks passed"

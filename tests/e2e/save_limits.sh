@@ -5,7 +5,8 @@
 # status 1, leave the previous file byte for byte as it was and leave no
 # temporary file behind; with the room restored, the same save succeeds.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs python3
 cat_bin=$(dirname "$1")/vantis-cat
 src=$2
 work=$(mktemp -d)

@@ -6,7 +6,8 @@
 # must list exactly as vantis-cat's scan of the same folder. Screenshots are
 # kept for a person to look at.
 # Arguments: vantis executable, source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import compare python3
 vantis=$1
 cat_bin=$(dirname "$1")/vantis-cat
 out=$3/e2e-scan-dialog
@@ -15,18 +16,14 @@ rm -f "$out"/*.png "$out"/*.log
 
 # Menus, focus and window titles are read off the screen: the script runs on
 # a display of its own.
-if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
 fi
-if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A file system in memory makes the bulk of the folder quickly.
-base=/dev/shm
-[ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/vantis-scan-dialog-XXXXXX")
+work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
@@ -34,8 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The folder: names a user meets, and enough files that the scan is still
-# running when the pause is pressed.
+# The folder: names a user meets, and some bulk. The first viewer gets the
+# scan gate (tests/e2e/support/scan_gate.cpp), which holds its walk at the
+# directory Daug/k10 until the test lets it go: the scan is still running
+# when the pause is pressed, however fast the machine.
 folder=$work/Nuotraukos
 mkdir -p "$folder/2011/Palanga" "$folder/Tuščias" "$folder/Daug"
 printf 'jpeg' >"$folder/2011/Palanga/jūra.jpg"
@@ -45,18 +44,18 @@ ln -s 2011 "$folder/nuoroda"
 python3 - "$folder/Daug" <<'EOF'
 import os, sys
 d = sys.argv[1]
-for i in range(200):
-    sub = os.path.join(d, "k%03d" % i)
+for i in range(20):
+    sub = os.path.join(d, "k%02d" % i)
     os.mkdir(sub)
-    for j in range(500):
-        open(os.path.join(sub, "f%03d" % j), "w").close()
+    for j in range(50):
+        open(os.path.join(sub, "f%02d" % j), "w").close()
 EOF
+gate=$work/gate
+mkdir "$gate"
+gate_env=(LD_PRELOAD="${VANTIS_SCAN_GATE:?the scan gate library, which CTest names}" SCAN_GATE_NAME=k10
+  SCAN_GATE_DIR="$gate")
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-# The X server resets when its last client leaves, and a viewer started in
-# that moment finds no display: one client stays connected throughout.
-xprop -root -spy >/dev/null 2>&1 &
-pids+=($!)
 shot() { import -window root "$out/$1.png"; }
 # Screenshot of one window only.
 shot_window() { import -window "$1" "$out/$2.png"; }
@@ -89,10 +88,21 @@ menu_entry() {
   click $((MAIN_X + 80)) $((MAIN_Y + 35 + 21 * $1))
 }
 
+# wait_log N PATTERN: waits until the log of the viewer's run N has a line
+# matching PATTERN.
+wait_log() {
+  until grep -q "$2" "$out/vantis-$1.log"; do
+    kill -0 "$viewer" 2>/dev/null || fail "the viewer ended before its log said '$2'"
+    sleep 0.1
+  done
+}
+
 runs=0
+# start_viewer [ARGUMENT...]: the settings in viewer_env go to its environment.
+viewer_env=()
 start_viewer() {
   runs=$((runs + 1))
-  stdbuf -oL "$vantis" "$@" >"$out/vantis-$runs.log" 2>&1 &
+  env "${viewer_env[@]}" stdbuf -oL "$vantis" "$@" >"$out/vantis-$runs.log" 2>&1 &
   viewer=$!
   pids+=("$viewer")
   main=$(wait_window "Failo naršyklė") || fail "no main window"
@@ -100,7 +110,9 @@ start_viewer() {
   geometry "$main" MAIN
 }
 
+viewer_env=("${gate_env[@]}")
 start_viewer
+viewer_env=()
 menu_entry 0
 dialog=$(wait_window "Sukurti medį") || fail "Naujų failų sąrašas... opened no dialog"
 geometry "$dialog" DLG
@@ -112,18 +124,31 @@ shot 2-folder-typed
 
 # The buttons sit in the last row: their middles 28 pixels above the bottom
 # edge, whatever height the theme font gives the rows above them.
-# Start, then pause at once: while paused the dialog must not change at all.
+# Start; once the gate holds the walk, pause and let the walk go: it stops
+# before its next entry, and while paused the dialog must not change at all.
 click $((DLG_X + 57)) $((DLG_Y + DLG_HEIGHT - 28))
+until [ -e "$gate/held" ]; do
+  kill -0 "$viewer" 2>/dev/null || fail "the viewer ended before its scan reached the gate"
+  sleep 0.1
+done
 click $((DLG_X + 151)) $((DLG_Y + DLG_HEIGHT - 28))
-sleep 0.5
-visible | grep -qx "$dialog" || fail "the scan ended before it could be paused"
+wait_log 1 "scan paused"
+: >"$gate/open"
+# The counts take in the directory the gate held when the dialog next
+# redraws; from then on they stay.
 shot_window "$dialog" 3-paused
+for _ in $(seq 1 100); do
+  sleep 0.5
+  shot_window "$dialog" 4-still-paused
+  [ "$(compare -metric AE "$out/3-paused.png" "$out/4-still-paused.png" /dev/null 2>&1)" = 0 ] && break
+  mv "$out/4-still-paused.png" "$out/3-paused.png"
+done
 sleep 1.5
 shot_window "$dialog" 4-still-paused
 [ "$(compare -metric AE "$out/3-paused.png" "$out/4-still-paused.png" /dev/null 2>&1)" = 0 ] ||
   fail "the dialog changed while the scan was paused"
 click $((DLG_X + 151)) $((DLG_Y + DLG_HEIGHT - 28))
-sleep 0.3
+wait_log 1 "scan resumed"
 shot 5-resumed
 wait_gone "$dialog" || fail "the scan did not end"
 sleep 0.5
@@ -132,7 +157,7 @@ shot 6-tree
 click $((MAIN_X + 9)) $((MAIN_Y + 77))
 sleep 0.5
 shot 6-tree-expanded
-grep -q "scan ended: 205 directories, 100004 files, 0 not read" "$out/vantis-1.log" ||
+grep -q "scan ended: 25 directories, 1004 files, 0 not read" "$out/vantis-1.log" ||
   fail "the log does not tell the scan's end: $(grep 'scan ended' "$out/vantis-1.log")"
 
 # A new catalogue is unsaved: loading another one asks first; "no" keeps it.

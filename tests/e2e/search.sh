@@ -6,7 +6,8 @@
 # clipboard, and see a second Ctrl+F bring back the same window. Screenshots
 # of every step are kept; words on screen are found by OCR (tesseract).
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import convert tesseract xclip
 vantis=$(realpath "$1")
 src=$(realpath "$2")
 cat_bin=$(dirname "$vantis")/vantis-cat
@@ -15,14 +16,11 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.txt
 
 # Windows are found by title and words by OCR: other programs' windows on the
-# same display would confuse both, so the script runs on a display of its own
-# when it can.
-if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+# same display would confuse both, so the script runs on a display of its own.
+if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"
 fi
-if [ -z "${DISPLAY:-}" ]; then echo "no display; skipped"; exit 0; fi
-command -v tesseract >/dev/null || { echo "FAIL: tesseract is needed (scripts/install-deps.sh test)" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=

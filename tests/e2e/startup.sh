@@ -4,7 +4,8 @@
 # screenshots. Windows of tests running beside it on another display cannot
 # be mistaken for the viewer's.
 # Arguments: vantis executable, source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs xdotool import xdpyinfo
 if [ -z "${VANTIS_E2E_OWN_DISPLAY:-}" ]; then
   export VANTIS_E2E_OWN_DISPLAY=1
   exec bash "$(dirname "$0")/support/own_display.sh" bash "$0" "$@"

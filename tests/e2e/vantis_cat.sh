@@ -4,9 +4,11 @@
 # output early, and a catalogue nested 100,000 levels deep; scan of a tree
 # with every kind of entry, its options, exit codes, progress and interrupts.
 # Arguments: vantis executable (vantis-cat sits beside it), source dir, build dir.
-set -euo pipefail
+. "$(dirname "$0")/support/common.sh"
+needs python3 perl script setpriv
 cat_bin=$(dirname "$1")/vantis-cat
 src=$2
+gate_lib=${VANTIS_SCAN_GATE:?the scan gate library, which CTest names}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
@@ -410,52 +412,80 @@ expect 1 scan "$tree" "$work/none"
 stderr_has "$msg55"
 [ -z "$(ls -A "$work/none")" ] || fail "a scan that wrote nothing left files: $(ls -A "$work/none")"
 
+# --- Scans that are still running when the test looks at them: a preloaded
+# gate holds the walk at the directory "gate" of this tree until the test
+# lets it go, however fast the machine walks the rest.
+slow=$work/slow
+mkdir -p "$slow/a" "$slow/gate/inner"
+printf 1 >"$slow/a/one"
+printf 22 >"$slow/gate/inner/two"
+gate=$work/gate
+# gated COMMAND...: starts COMMAND, a scan of $slow, in the background ($pid)
+# and returns once the gate holds it. A sanitized build must allow a library
+# preloaded before its runtime.
+gated() {
+  rm -rf "$gate"
+  mkdir "$gate"
+  LD_PRELOAD=$gate_lib SCAN_GATE_NAME=gate SCAN_GATE_DIR=$gate \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@" &
+  pid=$!
+  until [ -e "$gate/held" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "$* ended before its scan reached the gate"
+    sleep 0.02
+  done
+}
+let_go() { : >"$gate/open"; }
+# finished STATUS: waits for the gated command, which must end with STATUS.
+finished() {
+  local got=0
+  wait "$pid" || got=$?
+  [ "$got" = "$1" ] || fail "a gated scan exited $got, expected $1"
+}
+
 # Interrupted: no output and no temporary file; the status of the signal.
 # A shell without job control starts background commands with SIGINT
 # ignored, which the scan respects; env gives it back its default.
 for sig in INT TERM; do
   mkdir "$work/stopped"
-  env --default-signal=INT "$cat_bin" scan /usr "$work/stopped/usr.vantis" --quiet >/dev/null 2>&1 &
-  pid=$!
-  # Its temporary file shows that it is scanning, its handlers in place.
-  for _ in $(seq 1 300); do
-    [ -n "$(ls -A "$work/stopped")" ] && break
-    sleep 0.02
-  done
-  kill -0 "$pid" 2>/dev/null && [ -n "$(ls -A "$work/stopped")" ] || fail "the scan of /usr was not running to be interrupted"
+  gated env --default-signal=INT "$cat_bin" scan "$slow" "$work/stopped/slow.vantis" --quiet
+  [ -n "$(ls -A "$work/stopped")" ] || fail "a running scan has no temporary file beside OUT"
   kill -"$sig" "$pid"
-  got=0
-  wait "$pid" || got=$?
-  [ "$got" = $((128 + $(kill -l "$sig"))) ] || fail "a scan stopped by SIG$sig exited $got"
-  [ -z "$(ls -A "$work/stopped")" ] || fail "an interrupted scan left: $(ls -A "$work/stopped")"
+  let_go
+  finished $((128 + $(kill -l "$sig")))
+  [ -z "$(ls -A "$work/stopped")" ] || fail "a scan stopped by SIG$sig left: $(ls -A "$work/stopped")"
   rmdir "$work/stopped"
 done
-# Started with SIGINT ignored, it keeps it ignored (and still ends cleanly
-# on SIGTERM).
+# Started with SIGINT ignored, it keeps it ignored: SIGINT changes nothing,
+# and SIGTERM still ends it cleanly.
 mkdir "$work/ignored"
-env --ignore-signal=INT "$cat_bin" scan /usr "$work/ignored/usr.vantis" --quiet >/dev/null 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-  [ -n "$(ls -A "$work/ignored")" ] && break
-  sleep 0.02
-done
+gated env --ignore-signal=INT "$cat_bin" scan "$slow" "$work/ignored/slow.vantis" --quiet
 kill -INT "$pid"
-sleep 0.3
-kill -0 "$pid" 2>/dev/null || fail "a scan started with SIGINT ignored was stopped by SIGINT"
+let_go
+finished 0
+expect 0 info "$work/ignored/slow.vantis"
+[ "$(tail -n 3 "$work/out")" = "dirs${T}4"$'\n'"files${T}2"$'\n'"bytes${T}3" ] ||
+  fail "the scan sent an ignored SIGINT wrote: $(cat "$work/out")"
+gated env --ignore-signal=INT "$cat_bin" scan "$slow" "$work/ignored/again.vantis" --quiet
 kill -TERM "$pid"
-got=0
-wait "$pid" || got=$?
-[ "$got" = $((128 + $(kill -l TERM))) ] && [ -z "$(ls -A "$work/ignored")" ] ||
-  fail "a scan with SIGINT ignored, stopped by SIGTERM, exited $got and left: $(ls -A "$work/ignored")"
+let_go
+finished $((128 + $(kill -l TERM)))
+[ "$(ls -A "$work/ignored")" = slow.vantis ] || fail "a scan with SIGINT ignored, stopped by SIGTERM, left: $(ls -A "$work/ignored")"
 
-# On a terminal: a progress line on stderr, at most ten times a second.
+# On a terminal: a progress line on stderr while the scan runs, at most ten
+# times a second, then the summary.
 start=$(date +%s%N)
-script -qefc "'$cat_bin' scan /usr '$work/usr.vantis'" /dev/null >"$work/tty" </dev/null ||
-  fail "scan on a terminal failed: $(tail -c 300 "$work/tty")"
+gated script -qefc "'$cat_bin' scan '$slow' '$work/slow.vantis'" /dev/null >"$work/tty" </dev/null
+progress="directories [0-9,]+, files [0-9,]+, bytes [0-9,]+  "
+until grep -qE "$progress" "$work/tty"; do
+  kill -0 "$pid" 2>/dev/null || fail "the scan on a terminal ended without a progress line: $(cat -v "$work/tty")"
+  sleep 0.05
+done
+let_go
+finished 0
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 updates=$(tr -cd '\r' <"$work/tty" | wc -c)
-grep -q "directories [0-9,]*, files [0-9,]*, bytes [0-9,]*  /usr" "$work/tty" || fail "no progress line on a terminal"
-grep -q "/usr: directories [0-9,]*, files [0-9,]*, bytes [0-9,]*.$" "$work/tty" || fail "no summary on a terminal"
+grep -qE "$progress(\.\.\.)?[^ ]*/slow" "$work/tty" || fail "the progress line does not show the path: $(cat -v "$work/tty")"
+grep -qE "$slow: directories 4, files 2, bytes 3.\$" "$work/tty" || fail "no summary on a terminal: $(cat -v "$work/tty")"
 [ "$updates" -le $((elapsed_ms / 100 + 3)) ] || fail "$updates progress updates in $elapsed_ms ms"
 
 echo "vantis-cat: all checks passed"

@@ -5,16 +5,18 @@
 # The server gets a random display number well above the usual ones, and is
 # used only once a client has really connected to it: a lock file left by a
 # server this machine cannot see does not stop a new server from starting on
-# that number, but clients may still reach the old one.
+# that number, but clients may still reach the old one. With -noreset it does
+# not reset whenever its last client leaves, when it would refuse clients.
 # Usage: own_display.sh COMMAND [ARG...]
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
+needs Xvfb xdotool
 log=$(mktemp)
 xvfb=""
 trap '[ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }; rm -f "$log"' EXIT
 for _ in 1 2 3 4 5; do
   n=$((1000 + RANDOM % 30000))
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp 2>"$log" &
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$log" &
   xvfb=$!
   for _ in $(seq 100); do
     DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
