@@ -31,7 +31,7 @@ class StatsWindow : public FXDialogBox {
 
  public:
   // Bars of the extensions with the most bytes.
-  static const size_t CHART_EXTENSIONS = 20;
+  static constexpr size_t CHART_EXTENSIONS = 20;
 
   FXVerticalFrame* vert = nullptr;
   FXPopup* pop_scope = nullptr;

@@ -1,13 +1,12 @@
 #include "catalogue/CatalogueStats.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
+#include "catalogue/file_extension.h"
 #include "vantis.h"
-#include "visual/file_kind.h"
 #include "widgets/CustomFXTreeItem.h"
 
 namespace {
@@ -125,7 +124,8 @@ void CatalogueStats::count(CustomFXTreeItem* first) {
 
   for (const auto& e : by_ext) {
     Group g;
-    g.extension.assign(reinterpret_cast<const char*>(e.first.words), strnlen(reinterpret_cast<const char*>(e.first.words), sizeof e.first.words));
+    const char* bytes = reinterpret_cast<const char*>(e.first.words);
+    g.extension.assign(bytes, strnlen(bytes, sizeof e.first.words));
     g.files = e.second.files;
     g.bytes = e.second.bytes;
     extensions.push_back(g);

@@ -27,7 +27,7 @@ class CatalogueStats {
     FXulong bytes = 0;
   };
 
-  static const size_t LARGEST = 100;
+  static constexpr size_t LARGEST = 100;
 
   // Counts first and its siblings, each with everything below it: the
   // whole catalogue from the first top-level item, or a directory's

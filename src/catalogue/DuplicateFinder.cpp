@@ -62,7 +62,7 @@ void DuplicateFinder::find() {
   found.clear();
   waste = 0;
   members = 0;
-  by = all_have_sums ? Key::SIZE_AND_CHECKSUM : Key::SIZE_AND_NAME;
+  by = all_have_sums && !files.empty() ? Key::SIZE_AND_CHECKSUM : Key::SIZE_AND_NAME;
   std::vector<Candidate> sorted = files;
   for (Candidate& c : sorted) {
     if (by == Key::SIZE_AND_CHECKSUM) {

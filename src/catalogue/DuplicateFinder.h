@@ -50,8 +50,8 @@ class DuplicateFinder {
   // Groups the files added so far, replacing earlier groups.
   void find();
 
-  // What the groups were found by; SIZE_AND_CHECKSUM also when no file was
-  // added.
+  // What the groups were found by: SIZE_AND_CHECKSUM when there were files
+  // and every one had a checksum.
   Key key() const { return by; }
   const std::vector<Group>& groups() const { return found; }
   // The sum of the groups' waste (saturating) and the number of files in
@@ -82,7 +82,7 @@ class DuplicateFinder {
   // Whether every file added so far has a checksum.
   bool all_have_sums = true;
   size_t catalogues = 0;
-  Key by = Key::SIZE_AND_CHECKSUM;
+  Key by = Key::SIZE_AND_NAME;
   std::vector<Group> found;
   FXulong waste = 0;
   size_t members = 0;

@@ -21,8 +21,8 @@ class CustomFXTreeItem;
 class TreemapPicture {
  public:
   // Pictures at least this large get the title and the legend.
-  static const int MIN_BANDED_WIDTH = 240;
-  static const int MIN_BANDED_HEIGHT = 120;
+  static constexpr int MIN_BANDED_WIDTH = 240;
+  static constexpr int MIN_BANDED_HEIGHT = 120;
 
   // The colour of a directory's small entries merged into one area.
   static const FXColor SMALL_ENTRIES_COLOUR;
