@@ -116,15 +116,10 @@ CustomFXTreeItem* SizeMapView::entry_at(FXint x, FXint y) {
   return const_cast<CustomFXTreeItem*>(pic.layout().nodes()[static_cast<size_t>(node)].item);
 }
 
-CustomFXTreeItem* SizeMapView::directory_below(FXint x, FXint y) {
-  refresh_picture();
-  const std::vector<TreemapLayout::Node>& nodes = pic.layout().nodes();
-  int node = pic.layout().node_at(x, y);
-  while (node > 0 && nodes[static_cast<size_t>(node)].depth > 1) node = nodes[static_cast<size_t>(node)].parent;
-  if (node <= 0) return nullptr;
-  const TreemapLayout::Node& n = nodes[static_cast<size_t>(node)];
-  if (n.type != TreemapLayout::NodeType::DIRECTORY || !n.item->getFirst()) return nullptr;
-  return const_cast<CustomFXTreeItem*>(n.item);
+CustomFXTreeItem* SizeMapView::directory_holding(CustomFXTreeItem* item) const {
+  while (item && item->getParent() != root) item = item->getParent();
+  if (!item || !root || !as_dir(item->getData()) || !item->getFirst()) return nullptr;
+  return item;
 }
 
 long SizeMapView::on_motion(FXObject*, FXSelector, void* ptr) {
@@ -141,15 +136,16 @@ long SizeMapView::on_leave(FXObject* sender, FXSelector sel, void* ptr) {
 }
 
 // A click shows the entry under the pointer in the main window; the second
-// click of a double-click opens the directory under it on the map.
+// click of a double-click opens the directory that holds it on the map.
 long SizeMapView::on_left_press(FXObject*, FXSelector, void* ptr) {
   const FXEvent* ev = static_cast<const FXEvent*>(ptr);
   setFocus();
   if (ev->click_count >= 2) {
-    if (CustomFXTreeItem* dir = directory_below(ev->win_x, ev->win_y)) show_directory(dir);
+    if (CustomFXTreeItem* dir = directory_holding(clicked)) show_directory(dir);
     return 1;
   }
-  if (CustomFXTreeItem* entry = entry_at(ev->win_x, ev->win_y)) view->show_entry(entry);
+  clicked = entry_at(ev->win_x, ev->win_y);
+  if (clicked) view->show_entry(clicked);
   return 1;
 }
 
@@ -222,6 +218,7 @@ void SizeMapView::follow(CustomFXTreeItem* item) {
 void SizeMapView::forget() {
   root = nullptr;
   marked = nullptr;
+  clicked = nullptr;
   pointed = FXString();
   stale = true;
   update();

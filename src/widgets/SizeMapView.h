@@ -13,7 +13,9 @@ class CustomFXTreeItem;
 // the directory or the size changes. The entry under the pointer, with its
 // path and size, is the view's status-line help; a click shows that entry
 // in the main window (CatalogueView::show_entry), a double-click shows the
-// map of the directory under the pointer one level down, and Backspace or
+// map of the directory one level down that holds the entry its first click
+// showed (that click may have changed the map's size: the main window
+// shows its file list), and Backspace or
 // the ID_UP command the map one level up. The entry the main window shows
 // is framed when it is on the map.
 //
@@ -82,9 +84,9 @@ class SizeMapView : public FXFrame {
  private:
   // Draws the picture again when it does not match the directory and size.
   void refresh_picture();
-  // The child of the map's directory under x, y when it is a directory
-  // with entries of its own; null otherwise.
-  CustomFXTreeItem* directory_below(FXint x, FXint y);
+  // The child of the map's directory that is or holds item, when it is a
+  // directory with entries of its own; null otherwise.
+  CustomFXTreeItem* directory_holding(CustomFXTreeItem* item) const;
   void go_up();
 
   CatalogueView* view = nullptr;
@@ -92,6 +94,8 @@ class SizeMapView : public FXFrame {
   FXImage* image = nullptr;
   CustomFXTreeItem* root = nullptr;
   CustomFXTreeItem* marked = nullptr;
+  // The entry the last single click showed.
+  CustomFXTreeItem* clicked = nullptr;
   FXString pointed;
   // The picture no longer shows root at the view's size.
   bool stale = true;
