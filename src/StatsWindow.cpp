@@ -34,6 +34,8 @@ namespace {
 // The charts are drawn this wide; the views scroll when they are narrower.
 const int CHART_WIDTH = 760;
 const FXColor YEAR_COLOUR = FXRGB(72, 132, 208);
+// Charts start in the upper left corner of their views.
+const FXuint CHART_OPTIONS = IMAGEVIEW_TOP | IMAGEVIEW_LEFT | FRAME_SUNKEN | LAYOUT_FILL;
 
 FXString grouped(FXulong value) { return grouped_number(value).c_str(); }
 
@@ -85,12 +87,12 @@ StatsWindow::StatsWindow(FXWindow* owner, CatalogueView* view_)
   // The list keeps resizing its columns; a click on a caption sorts.
   extensions->getHeader()->setTarget(this);
   extensions->getHeader()->setSelector(ID_EXTENSIONS_HEADER);
-  extension_chart = new FXImageView(ext_split, NULL, NULL, 0, FRAME_SUNKEN | LAYOUT_FILL);
+  extension_chart = new FXImageView(ext_split, NULL, NULL, 0, CHART_OPTIONS);
   ext_split->setSplit(0, 200);
 
   new FXTabItem(tabs, getstring(2123));
   FXVerticalFrame* year_page = new FXVerticalFrame(tabs, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 6, 6, 6, 6);
-  year_chart = new FXImageView(year_page, NULL, NULL, 0, FRAME_SUNKEN | LAYOUT_FILL);
+  year_chart = new FXImageView(year_page, NULL, NULL, 0, CHART_OPTIONS);
 
   new FXTabItem(tabs, getstring(2124));
   FXVerticalFrame* largest_page = new FXVerticalFrame(tabs, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 6, 6, 6, 6);

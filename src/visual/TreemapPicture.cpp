@@ -33,6 +33,9 @@ const int LEGEND_GAP = 16;
 const int PAD = 6;
 // Labels are drawn, largest areas first, until this many fit.
 const size_t MAX_LABELS = 400;
+// Directories deeper below the map's own are not named: their names would
+// hide the map of a large catalogue.
+const int MAX_LABELLED_DEPTH = 2;
 
 // The light of the cushions: ambient and diffuse shares, and a direction
 // from the upper left, slightly above the picture's plane.
@@ -152,7 +155,8 @@ void TreemapPicture::paint_areas() {
 }
 
 // Names on the largest areas: a directory's name and size in its upper left
-// corner, a file's name (and its size when there is room) in its middle,
+// corner (two levels down at most), a file's name (and its size when there
+// is room) in its middle,
 // each on a dark plate; a label that would cover another is left out.
 void TreemapPicture::paint_labels() {
   const LabelFont& font = label_font();
@@ -162,6 +166,7 @@ void TreemapPicture::paint_labels() {
   const std::vector<TreemapLayout::Node>& nodes = map.nodes();
   for (size_t i = 1; i < nodes.size(); ++i) {
     if (nodes[i].type == TreemapLayout::NodeType::SMALL_ENTRIES) continue;
+    if (nodes[i].type == TreemapLayout::NodeType::DIRECTORY && nodes[i].depth > MAX_LABELLED_DEPTH) continue;
     const TreemapLayout::PixelRect r = TreemapLayout::pixel_rect(nodes[i]);
     if (r.w >= 3 * line && r.h >= line + 2 * PAD) order.push_back(static_cast<int>(i));
   }
@@ -181,7 +186,9 @@ void TreemapPicture::paint_labels() {
     const std::string name = readable_name(n.item);
     const std::string size = short_size(n.size);
     if (dir) {
-      lines.push_back(label_line(font, name + "  " + size, r.w - 2 * PAD));
+      // The size goes when the name alone fits.
+      std::string both = font.fit(name + "  " + size, r.w - 2 * PAD);
+      lines.push_back(both == name + "  " + size ? both : label_line(font, name, r.w - 2 * PAD));
     } else {
       lines.push_back(label_line(font, name, r.w - 2 * PAD));
       if (r.h >= 2 * line + 2 * PAD && font.width(size) <= r.w - 2 * PAD) lines.push_back(size);
