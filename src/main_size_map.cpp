@@ -46,7 +46,8 @@ long MainWindow::on_menu_save_size_map(FXObject*, FXSelector, void*) {
   last_folder = FXPath::directory(chosen);
   const FXString path = with_png_extension(chosen);
   if (replaces_another_file(path, FXString()) && !may_replace_file(path)) return 1;
-  DBG_LOG("saving the size map to %s", log_escape(path.text()).c_str());
+  DBG_LOG("saving the size map, %dx%d, to %s", size_map->getWidth(), size_map->getHeight(),
+          log_escape(path.text()).c_str());
   if (!size_map->save_picture(path)) {
     FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(2114));
     return 1;

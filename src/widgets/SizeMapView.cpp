@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CatalogueView.h"
+#include "catalogue/search_results.h"
 #include "debug.h"
 #include "vantis.h"
 #include "visual/png_file.h"
@@ -192,7 +193,7 @@ void SizeMapView::go_up() {
 void SizeMapView::show_directory(CustomFXTreeItem* dir) {
   if (dir && as_file(dir->getData())) dir = dir->getParent();
   if (dir == root) return;
-  DBG_LOG("size map of %p", static_cast<void*>(dir));
+  DBG_LOG("size map of %s", dir ? log_escape(entry_path(dir).text()).c_str() : "nothing");
   root = dir;
   stale = true;
   pointed = FXString();
