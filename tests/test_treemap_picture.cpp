@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "catalogue/display_text.h"
 #include "i18n/i18n.h"
 #include "shared_icons.h"
 #include "test_support.h"
@@ -163,12 +164,13 @@ TEST_F(TreemapPictureTest, StatusTextsNameThePathAndSize) {
   picture.draw(top, 300, 200);
   std::vector<std::string> texts;
   for (const TreemapLayout::Node& n : picture.layout().nodes()) texts.push_back(TreemapPicture::describe(n).text());
+  // The byte that is not UTF-8 shows as the viewer's mark for it.
+  const std::string sub_path = std::string("Disk/bad") + display_mark() + " name";
   FXString small;
-  small.format(getstring(2112), "Disk/bad\xef\xbf\xbd name", "3", "3 B");
+  small.format(getstring(2112), sub_path.c_str(), "3", "3 B");
   EXPECT_EQ(texts, (std::vector<std::string>{"Disk — 1,2 MB (1,234,570 B)",
-                                             "Disk/bad\xef\xbf\xbd name — 1,2 MB (1,234,570 B)",
-                                             "Disk/bad\xef\xbf\xbd name/big.iso — 1,2 MB (1,234,567 B)",
-                                             small.text()}));
+                                             sub_path + " — 1,2 MB (1,234,570 B)",
+                                             sub_path + "/big.iso — 1,2 MB (1,234,567 B)", small.text()}));
 }
 
 TEST(ShortSize, UsesPowersOf1024AndADecimalComma) {
