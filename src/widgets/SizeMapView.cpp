@@ -16,7 +16,6 @@ FXDEFMAP(SizeMapView) SizeMapViewMap[] = {
     FXMAPFUNC(SEL_MOTION, 0, SizeMapView::on_motion),
     FXMAPFUNC(SEL_LEAVE, 0, SizeMapView::on_leave),
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, SizeMapView::on_left_press),
-    FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, SizeMapView::on_left_release),
     FXMAPFUNC(SEL_KEYPRESS, 0, SizeMapView::on_key_press),
     FXMAPFUNC(SEL_QUERY_HELP, 0, SizeMapView::on_query_help),
     FXMAPFUNC(SEL_COMMAND, SizeMapView::ID_UP, SizeMapView::on_up),
@@ -149,8 +148,6 @@ long SizeMapView::on_left_press(FXObject*, FXSelector, void* ptr) {
   if (clicked) view->show_entry(clicked);
   return 1;
 }
-
-long SizeMapView::on_left_release(FXObject*, FXSelector, void*) { return 1; }
 
 long SizeMapView::on_key_press(FXObject* sender, FXSelector sel, void* ptr) {
   const FXEvent* ev = static_cast<const FXEvent*>(ptr);

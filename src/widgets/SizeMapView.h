@@ -49,7 +49,6 @@ class SizeMapView : public FXFrame {
   long on_motion(FXObject*, FXSelector, void*);
   long on_leave(FXObject*, FXSelector, void*);
   long on_left_press(FXObject*, FXSelector, void*);
-  long on_left_release(FXObject*, FXSelector, void*);
   long on_key_press(FXObject*, FXSelector, void*);
   long on_query_help(FXObject*, FXSelector, void*);
 
