@@ -39,15 +39,33 @@ FXwchar next_char(const std::string& text, size_t& i) {
   return c;
 }
 
+// The fonts' configuration, read once for the process and released at its
+// end (fontconfig's own default configuration would stay allocated).
+class FontChoice {
+ public:
+  FontChoice() : config(FcInitLoadConfigAndFonts()) {}
+  ~FontChoice() {
+    if (config) FcConfigDestroy(config);
+  }
+  FontChoice(const FontChoice&) = delete;
+  FontChoice& operator=(const FontChoice&) = delete;
+  FcConfig* get() const { return config; }
+
+ private:
+  FcConfig* config;
+};
+
 // The file of the face fontconfig chooses for a sans-serif text.
 std::string font_file(bool bold, int& index) {
+  static const FontChoice choice;
   std::string file;
+  if (!choice.get()) return file;
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:bold" : "DejaVu Sans"));
   if (!wanted) return file;
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcConfigSubstitute(choice.get(), wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPattern* match = FcFontMatch(choice.get(), wanted, &result);
   FcChar8* path = nullptr;
   if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
     file = reinterpret_cast<const char*>(path);

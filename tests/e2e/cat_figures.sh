@@ -80,8 +80,10 @@ for key in ext year; do
   [ "$n" = "$files" ] && [ "$b" = "$bytes" ] || fail "the $key lines count $n files of $b bytes"
 done
 # The hundred largest, largest first, are the list's largest files.
-"$cat_bin" list "$sample" | awk -F'\t' '$1 == "f" { print $3 "\t" $7 }' | sort -t"$T" -k1,1nr -s | head -n 100 \
-  >"$work/largest.want"
+# (awk, not head, takes the first lines: head would leave sort writing into a
+# closed pipe, and pipefail would end the script.)
+"$cat_bin" list "$sample" | awk -F'\t' '$1 == "f" { print $3 "\t" $7 }' | sort -t"$T" -k1,1nr -s |
+  awk 'NR <= 100' >"$work/largest.want"
 awk -F'\t' '$1 == "largest" { print $2 "\t" $3 }' "$work/stats" >"$work/largest.got"
 diff -u "$work/largest.want" "$work/largest.got" >&2 || fail "the largest files differ from the list's"
 grep -q "^ext${T}flac${T}25${T}" "$work/stats" || fail "no flac line: $(grep '^ext' "$work/stats")"
@@ -106,13 +108,13 @@ cp "$work/one/a/notes.txt" "$work/two/notes.txt"
 expect 0 scan "$work/one" "$work/one.vantis" --quiet
 expect 0 scan "$work/two" "$work/two.vantis" --quiet
 expect 0 dupes "$work/one.vantis" "$work/two.vantis"
-grep -c "^group" "$work/out" | grep -qx 2 || fail "not two groups: $(cat "$work/out")"
-head -n 2 "$work/out" | tail -n 1 | grep -qx "group${T}3${T}300${T}600" || fail "the largest waste is not first: $(cat "$work/out")"
+[ "$(grep -c "^group" "$work/out")" = 2 ] || fail "not two groups: $(cat "$work/out")"
+[ "$(sed -n 2p "$work/out")" = "group${T}3${T}300${T}600" ] || fail "the largest waste is not first: $(cat "$work/out")"
 grep -qx "file${T}$work/two.vantis${T}two/photo.jpg" "$work/out" || fail "the second catalogue's copy is missing"
 grep -qx "group${T}2${T}50${T}50" "$work/out" || fail "no group of notes.txt"
 grep -q "empty" "$work/out" && fail "files of size 0 were grouped"
-head -n 1 "$work/out" | grep -qx "by${T}size+name" || fail "the first line is $(head -n 1 "$work/out")"
-tail -n 1 "$work/out" | grep -qx "total${T}2${T}5${T}650" || fail "the last line is $(tail -n 1 "$work/out")"
+[ "$(sed -n 1p "$work/out")" = "by${T}size+name" ] || fail "the first line is $(sed -n 1p "$work/out")"
+[ "$(sed -n '$p' "$work/out")" = "total${T}2${T}5${T}650" ] || fail "the last line is $(sed -n '$p' "$work/out")"
 expect 0 dupes "$sample"
 [ "$(cat "$work/out")" = "by${T}size+name"$'\n'"total${T}0${T}0${T}0" ] || fail "the sample has duplicates: $(cat "$work/out")"
 expect 2 dupes
