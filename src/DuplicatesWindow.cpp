@@ -7,6 +7,7 @@
 #include "catalogue/search_results.h"
 #include "debug.h"
 #include "i18n/i18n.h"
+#include "vantis.h"
 #include "visual/size_text.h"
 #include "widgets/CustomFXTreeItem.h"
 
@@ -20,7 +21,16 @@ FXDEFMAP(DuplicatesWindow) DuplicatesWindowMap[] = {
 FXIMPLEMENT(DuplicatesWindow, FXDialogBox, DuplicatesWindowMap, ARRAYNUMBER(DuplicatesWindowMap))
 
 namespace {
+
 FXString grouped(FXulong value) { return grouped_number(value).c_str(); }
+
+// An entry's own name, readable, without the mark of a comment.
+FXString name_of(const CustomFXTreeItem* item) {
+  vn_text* name;
+  vn_text* comment;
+  return record_texts(item->getData(), name, comment) ? readable_text(name->text()) : FXString();
+}
+
 }  // namespace
 
 DuplicatesWindow::DuplicatesWindow(FXWindow* owner, CatalogueView* view_)
@@ -71,8 +81,9 @@ void DuplicatesWindow::fill() {
                  short_size(finder.total_waste()).c_str());
   lab_summary->setText(summary);
   for (const DuplicateFinder::Group& g : finder.groups()) {
+    // A group is named after its first file; by name, all of them.
     FXString text;
-    text.format(getstring(2136), grouped(g.files.size()).text());
+    text.format(getstring(2136), name_of(g.files[0].item).text(), grouped(g.files.size()).text());
     text.append('\t');
     text.append(grouped(g.size));
     text.append('\t');

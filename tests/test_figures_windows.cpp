@@ -144,7 +144,7 @@ TEST_F(FiguresWindowTest, DuplicatesAreGroupedByNameAndShownByDoubleClick) {
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->getNext(), nullptr);
   FXString label;
-  label.format(getstring(2136), "2");
+  label.format(getstring(2136), "photo.jpg", "2");
   EXPECT_EQ(std::string(group->getText().text()), std::string(label.text()) + "\t100\t100");
   FXFoldingItem* second = group->getFirst()->getNext();
   ASSERT_NE(second, nullptr);

@@ -272,7 +272,7 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {2133, "Lyginama pagal dydį ir vardą: kataloge nėra kontrolinių sumų."},
       {2134, "Grupių: %s, failų jose: %s, galima atlaisvinti: %s"},
       {2135, "Perteklius"},
-      {2136, "Failų: %s"},
+      {2136, "%s — failų: %s"},
       {2137, "Kataloge nėra tokio katalogo."},
       {2138, "Apimtis:"},
       {2139, "%s (failų: %s)"},

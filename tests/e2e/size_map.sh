@@ -76,25 +76,28 @@ gone() { # waits until no visible window is titled $1
 }
 shot() { sleep 0.4; import -window root "$out/$1.png"; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-# OCR of the screen region W H X Y [psm]; ocr_at gives the centre "x y" of
-# the n-th word, top to bottom, that matches a regex.
+# OCR of the screen region W H X Y [psm [scale]]; ocr_at gives the centre
+# "x y" of the n-th word, top to bottom, that matches a regex. The map's
+# labels read well enlarged twice, the interface's smaller letters three
+# times; a larger picture takes the OCR longer.
 ocr() {
+  OCR_SCALE=${6:-3}
   import -window root -crop "${1}x${2}+${3}+${4}" +repage "$work/ocr.png"
-  convert "$work/ocr.png" -resize 300% -bordercolor white -border 30 "$work/ocr3.png"
+  convert "$work/ocr.png" -resize "${OCR_SCALE}00%" -bordercolor white -border 30 "$work/ocr3.png"
   tesseract "$work/ocr3.png" "$work/ocr" -l lit+eng --psm "${5:-11}" tsv >/dev/null 2>&1
   OCR_X=$3 OCR_Y=$4
 }
 ocr_at() {
   local n=${2:-1}
-  awk -F'\t' -v re="$1" -v x0="$OCR_X" -v y0="$OCR_Y" \
-    'NR > 1 && $12 ~ re { printf "%d %d %d\n", y0 + ($8 + $10 / 2 - 30) / 3, x0 + ($7 + $9 / 2 - 30) / 3, y0 + ($8 + $10 / 2 - 30) / 3 }' \
+  awk -F'\t' -v re="$1" -v x0="$OCR_X" -v y0="$OCR_Y" -v k="$OCR_SCALE" \
+    'NR > 1 && $12 ~ re { printf "%d %d %d\n", y0 + ($8 + $10 / 2 - 30) / k, x0 + ($7 + $9 / 2 - 30) / k, y0 + ($8 + $10 / 2 - 30) / k }' \
     "$work/ocr.tsv" | sort -n | sed -n "${n}p" | cut -d' ' -f2-
 }
 ocr_words() { cut -f12 "$work/ocr.tsv" | tr '\n' ' '; }
-ocr_until() { # regex w h x y [psm]
+ocr_until() { # regex w h x y [psm [scale]]
   local i
   for i in 1 2 3 4 5 6; do
-    ocr "$2" "$3" "$4" "$5" "${6:-11}"
+    ocr "$2" "$3" "$4" "$5" "${6:-11}" "${7:-3}"
     [ -n "$(ocr_at "$1")" ] && return 0
     sleep 0.5
   done
@@ -164,7 +167,7 @@ for word in '^Garso$' '^Archyvai$' '^Programos$' '^Smulkūs$'; do
   [ -n "$(ocr_at "$word")" ] || fail "'$word' is not in the legend: $(ocr_words)"
 done
 # (The upper half holds them: reading less of the screen takes less time.)
-ocr_until '^libreoffice' "$MAP_W" 330 "$MAP_X" "$MAP_Y"
+ocr_until '^libreoffice' "$MAP_W" 330 "$MAP_X" "$MAP_Y" 11 2
 for word in '^Muzika$' '^Nuotraukos$' '^Ūla$'; do
   [ -n "$(ocr_at "$word")" ] || fail "'$word' is not on the map: $(ocr_words)"
 done
@@ -192,12 +195,12 @@ framed=$(convert "$out/clicked.png" -crop 1280x660+0+100 +repage txt:- | grep -c
 
 step "a double-click opens a directory on the map"
 # The map is narrower beside the file list, in the right third.
-ocr_until '^Muzika$' 450 330 830 100
+ocr_until '^Muzika$' 450 330 830 100 11 2
 read -r music_x music_y <<<"$(ocr_at '^Muzika$')"
 xdotool mousemove "$music_x" "$music_y" sleep 0.1 click --repeat 2 --delay 80 1
 logged "size map of $top/Muzika"
 shot zoomed
-ocr_until '^Klasika$' 450 200 830 100
+ocr_until '^Klasika$' 450 200 830 100 11 2
 
 step "Backspace and the button go back up"
 xdotool windowfocus --sync "$main" key BackSpace
