@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "TextEntryWindow.h"
 #include "file_list_fixture.h"
 #include "gui_harness.h"
 #include "vantis.h"
@@ -204,6 +205,29 @@ TEST_F(SizeMapTest, IsDrawnAgainAtANewSize) {
   ASSERT_NE(map->getWidth(), before);
   EXPECT_EQ(map->picture().image().width(), map->getWidth());
   EXPECT_EQ(map->picture().image().height(), map->getHeight());
+}
+
+TEST_F(SizeMapTest, ANewNameOfTheTopDirectoryIsDrawn) {
+  show_map();
+  const std::vector<FXColor> before(map->picture().image().pixels(),
+                                    map->picture().image().pixels() + map->getWidth() * 22);
+  TimerHandle answer = when([&] {
+    FXWindow* w = modal_window();
+    if (!w || !w->isMemberOf(FXMETACLASS(TextEntryWindow))) return false;
+    TextEntryWindow* dialog = static_cast<TextEntryWindow*>(w);
+    dialog->text_field->setText("Another name");
+    dialog->ok_button->getTarget()->handle(dialog->ok_button,
+                                           FXSEL(SEL_COMMAND, dialog->ok_button->getSelector()), nullptr);
+    return true;
+  });
+  select_in_tree(readme);
+  window->handle(tree, FXSEL(SEL_COMMAND, MainWindow::ID_CHANGE_HEADER_TITLE), nullptr);
+  cancel(answer);
+  ASSERT_EQ(std::string(as_dir(disk->getData())->name.text()), "Another name");
+  // The title band at the top of the picture carries the new name.
+  const std::vector<FXColor> after(map->picture().image().pixels(),
+                                   map->picture().image().pixels() + map->getWidth() * 22);
+  EXPECT_NE(before, after);
 }
 
 TEST_F(SizeMapTest, SavesThePictureAsShown) {

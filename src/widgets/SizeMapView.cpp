@@ -221,3 +221,8 @@ void SizeMapView::forget() {
   stale = true;
   update();
 }
+
+void SizeMapView::redraw() {
+  stale = true;
+  update();
+}

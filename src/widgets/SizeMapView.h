@@ -65,6 +65,8 @@ class SizeMapView : public FXFrame {
   void follow(CustomFXTreeItem* item);
   // Lets go of every tree item: the catalogue is about to be replaced.
   void forget();
+  // Draws the picture again: a name on it has changed.
+  void redraw();
 
   CustomFXTreeItem* directory() const { return root; }
   CustomFXTreeItem* framed() const { return marked; }
