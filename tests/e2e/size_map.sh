@@ -190,8 +190,9 @@ shot clicked
 # yellow.
 ocr_until '^7z920' 570 200 255 100
 [ -n "$(ocr_at '^notepad-plus-plus')" ] || fail "the file list does not list the file's folder: $(ocr_words)"
-framed=$(convert "$out/clicked.png" -crop 1280x660+0+100 +repage txt:- | grep -c '#FFE600' || true)
-[ "$framed" -gt 200 ] || fail "the clicked file is not framed on the map ($framed yellow pixels)"
+framed() { import -window root -crop 1280x660+0+100 +repage -depth 8 txt:- | grep -c '#FFE600' || true; }
+for _ in $(seq 30); do [ "$(framed)" -gt 200 ] && break; sleep 0.3; done
+[ "$(framed)" -gt 200 ] || fail "the clicked file is not framed on the map ($(framed) yellow pixels)"
 
 step "a double-click opens a directory on the map"
 # The map is narrower beside the file list, in the right third.
