@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "AboutWindow.h"
+#include "DuplicatesWindow.h"
 #include "SearchWindow.h"
+#include "StatsWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
@@ -19,6 +21,7 @@
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
 #include "widgets/FileList.h"
+#include "widgets/SizeMapView.h"
 #include "widgets/ThemeFont.h"
 
 const ColorTheme theme = {
@@ -64,6 +67,10 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SEARCH, MainWindow::on_menu_search),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SIZE_MAP_TOGGLE_SHOWN, MainWindow::on_size_map_toggle_shown),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_SIZE_MAP, MainWindow::on_menu_save_size_map),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_STATS, MainWindow::on_menu_stats),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_DUPLICATES, MainWindow::on_menu_duplicates),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -154,6 +161,17 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   lab_elem_count = new FXLabel(label_below_filelist_horiz_frame, "1", NULL, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
   lab_elem_size = new FXLabel(label_below_filelist_horiz_frame, "2", NULL, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
 
+  // The size map: a button one level up above the map, which fills the rest.
+  size_map_frame = new FXVerticalFrame(main_split, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 3, 0, 4, 4);
+  FXHorizontalFrame* size_map_bar =
+      new FXHorizontalFrame(size_map_frame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+  FXVerticalFrame* size_map_well =
+      new FXVerticalFrame(size_map_frame, FRAME_SUNKEN | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  size_map = new SizeMapView(size_map_well, this);
+  size_map_up = new FXButton(size_map_bar, getstring(2103), arrow_up, size_map, SizeMapView::ID_UP,
+                             BUTTON_NORMAL | ICON_BEFORE_TEXT, 0, 0, 0, 0, 2, 2, 2, 2);
+  size_map_frame->hide();
+
   main_split->setSplit(0, 250);
 
   file_list_visible = false;
@@ -161,12 +179,16 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
 
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
+  new FXMenuCommand(menu_view, getstring(2101), NULL, this, ID_SIZE_MAP_TOGGLE_SHOWN);
+  new FXMenuCommand(menu_view, getstring(2102), NULL, this, ID_MENU_SAVE_SIZE_MAP);
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   // The entry's text names its accelerator, Ctrl+F, which the entry puts
   // into this window's accelerator table.
   new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
+  new FXMenuCommand(menu_tree, getstring(2116), NULL, this, ID_MENU_STATS);
+  new FXMenuCommand(menu_tree, getstring(2130), NULL, this, ID_MENU_DUPLICATES);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
@@ -190,8 +212,10 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
 
 MainWindow::~MainWindow() {
   getApp()->removeChore(this, ID_LOAD_INITIAL);
-  // Its results are items of the tree that goes with this window.
+  // Their results are items of the tree that goes with this window.
   delete search_window;
+  delete stats_window;
+  delete duplicates_window;
   release_startup();
   delete splash_window;
   delete splash_image;

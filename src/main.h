@@ -19,8 +19,11 @@ class GraphicsProvider;
 class InitMonitorThread;
 class NameMatcher;
 class ScanFileSystem;
+class DuplicatesWindow;
 class SearchWindow;
+class SizeMapView;
 class SplashWindow;
+class StatsWindow;
 class TestingThread;
 struct vn_dir;
 struct vn_file;
@@ -99,6 +102,14 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   ScanFileSystem* scan_fs = nullptr;
   // The search window, made when it is first asked for.
   SearchWindow* search_window = nullptr;
+  // The size map's pane beside the tree: its button bar and the map.
+  FXVerticalFrame* size_map_frame = nullptr;
+  FXButton* size_map_up = nullptr;
+  SizeMapView* size_map = nullptr;
+  bool size_map_visible = false;
+  // The statistics and duplicates windows, made when first asked for.
+  StatsWindow* stats_window = nullptr;
+  DuplicatesWindow* duplicates_window = nullptr;
 
   enum {
     ID_LIST = FXMainWindow::ID_LAST,
@@ -136,6 +147,10 @@ class MainWindow : public FXMainWindow, public CatalogueView {
     ID_INIT_SIGNAL,
     ID_LOAD_INITIAL,
     ID_MENU_SEARCH,
+    ID_SIZE_MAP_TOGGLE_SHOWN,
+    ID_MENU_SAVE_SIZE_MAP,
+    ID_MENU_STATS,
+    ID_MENU_DUPLICATES,
     ID_LAST
   };
 
@@ -233,6 +248,16 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // as changed and the listed rows show their new marks.
   void mark_entries(const std::vector<CustomFXTreeItem*>& items, bool flag);
 
+  // The size map (main_size_map.cpp)
+  long on_size_map_toggle_shown(FXObject*, FXSelector, void*);
+  long on_menu_save_size_map(FXObject*, FXSelector, void*);
+
+  // Statistics and duplicates (main_figures.cpp)
+  long on_menu_stats(FXObject*, FXSelector, void*);
+  long on_menu_duplicates(FXObject*, FXSelector, void*);
+  // The directory the tree's current item is or is in; null when none.
+  CustomFXTreeItem* selected_directory() const;
+
   // Branding (main_branding.cpp)
   long on_change_header_title(FXObject*, FXSelector, void*);
   long on_menu_edit_welcome_msg(FXObject*, FXSelector, void*);
@@ -266,6 +291,9 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // True when there are no unsaved changes, or the user agrees to lose them
   // (string 202), before a load or a scan replaces the catalogue.
   bool may_replace_catalogue();
+  // True when the user agrees to replace the existing file at path
+  // (strings 127 and 203) before a save writes over it.
+  bool may_replace_file(const FXString& path);
 
   // New catalogues (main_scan.cpp)
   long on_menu_new(FXObject*, FXSelector, void*);

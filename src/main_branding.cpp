@@ -11,6 +11,7 @@
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
+#include "widgets/SizeMapView.h"
 
 namespace {
 // Asks for one line of text in the Branding menu's manner; true and text
@@ -46,6 +47,7 @@ long MainWindow::on_change_header_title(FXObject*, FXSelector, void*) {
   } else {
     tree->setItemText(item, text);
   }
+  size_map->redraw();
   dirty = true;
   return 1;
 }

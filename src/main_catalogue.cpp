@@ -1,7 +1,9 @@
 // Opening and saving catalogues from the main window.
 
 #include "ProgressWindow.h"
+#include "DuplicatesWindow.h"
 #include "SearchWindow.h"
+#include "StatsWindow.h"
 #include "async/ThreadQueue.h"
 #include "branding.h"
 #include "catalogue/CatalogueLoad.h"
@@ -13,17 +15,7 @@
 #include "vantis.h"
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
-
-namespace {
-// Asks whether the existing file at path may be replaced; true for Yes.
-bool may_replace(FXWindow* owner, const FXString& path) {
-  FXString question;
-  question.format(getstring(127), path.text());
-  question.append('\n');
-  question.append(getstring(203));
-  return FXMessageBox::question(owner, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
-}
-}  // namespace
+#include "widgets/SizeMapView.h"
 
 long MainWindow::on_menu_load(FXObject*, FXSelector, void*) {
   if (!may_replace_catalogue()) return 1;
@@ -66,11 +58,23 @@ void MainWindow::show_new_catalogue() {
   tree->recalc();
   tree->update();
   fill_filelist_items(tree->getCurrentItem());
+  if (size_map_visible) size_map->follow(tree->getCurrentItem() ? tree->getCurrentItem() : tree->getFirstItem());
 }
 
 void MainWindow::release_catalogue() {
   forget_list();
+  size_map->forget();
   if (search_window) search_window->catalogue_replaced();
+  if (stats_window) stats_window->catalogue_replaced();
+  if (duplicates_window) duplicates_window->catalogue_replaced();
+}
+
+bool MainWindow::may_replace_file(const FXString& path) {
+  FXString question;
+  question.format(getstring(127), path.text());
+  question.append('\n');
+  question.append(getstring(203));
+  return FXMessageBox::question(this, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
 }
 
 bool MainWindow::may_replace_catalogue() {
@@ -83,7 +87,7 @@ long MainWindow::on_menu_save(FXObject*, FXSelector, void*) {
   if (chosen.empty()) return 1;
   last_folder = FXPath::directory(chosen);
   FXString path = with_catalogue_extension(chosen);
-  if (replaces_another_file(path, catalogue_file) && !may_replace(this, path)) return 1;
+  if (replaces_another_file(path, catalogue_file) && !may_replace_file(path)) return 1;
   save_catalogue(path);
   return 1;
 }

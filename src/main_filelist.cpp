@@ -18,6 +18,7 @@
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 #include "widgets/FileList.h"
+#include "widgets/SizeMapView.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ long MainWindow::on_selected(FXObject*, FXSelector, void* ptr) {
     return 1;
   }
   CustomFXTreeItem* item = tree->getCurrentItem();
+  if (size_map_visible) size_map->follow(item);
   if (!item) {
     fill_filelist_items(nullptr);
     return 1;

@@ -8,6 +8,7 @@
 #include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 #include "widgets/FileList.h"
+#include "widgets/SizeMapView.h"
 
 long MainWindow::on_menu_search(FXObject*, FXSelector, void*) {
   if (!search_window) {
@@ -38,6 +39,7 @@ void MainWindow::show_entry(CustomFXTreeItem* item) {
   layout();
   tree->makeItemVisible(item);
   if (directory) sync_filelist_to_tree();
+  if (size_map_visible) size_map->reveal(item);
 }
 
 void MainWindow::mark_entries(const std::vector<CustomFXTreeItem*>& items, bool flag) {

@@ -3,8 +3,9 @@
 // tree, so what it prints and writes is what the viewer shows and saves.
 //
 // Exit status: 0 on success; 1 when a file cannot be opened, is not a
-// readable catalogue or cannot be written, or find's pattern is not valid,
-// with the viewer's message for it on standard error; 2 for a usage error,
+// readable catalogue or cannot be written, find's pattern is not valid or
+// the directory --dir names is not in the catalogue, with the viewer's
+// message for it on standard error; 2 for a usage error,
 // with the usage on standard error; 3 when scan wrote its catalogue but could
 // not read some entries.
 //
@@ -35,10 +36,17 @@
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
+#include "cat/cat_visual.h"
 #include "catalogue/CatalogueSearch.h"
+#include "catalogue/CatalogueStats.h"
+#include "catalogue/DuplicateFinder.h"
+#include "catalogue/entry_lookup.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "shared_icons.h"
+#include "vantis.h"
+#include "visual/TreemapPicture.h"
+#include "visual/png_file.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
@@ -49,6 +57,9 @@ const char USAGE[] =
     "       vantis-cat copy IN OUT\n"
     "       vantis-cat find FILE PATTERN [options]\n"
     "       vantis-cat scan DIR OUT [options]\n"
+    "       vantis-cat treemap FILE OUT.png [--size WxH] [--dir PATH]\n"
+    "       vantis-cat stats FILE [--dir PATH]\n"
+    "       vantis-cat dupes FILE...\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -64,6 +75,20 @@ const char USAGE[] =
     "  scan  catalogue the directory tree DIR into OUT, saved as the viewer saves;\n"
     "        symbolic links are not followed (a link is a file of its own size)\n"
     "        and directories of other file systems are recorded but not entered\n"
+    "  treemap  draw the size map of the catalogue's top directory, or of the\n"
+    "        directory PATH (its names from the top, joined by \"/\"), into the PNG\n"
+    "        file OUT.png, W x H pixels (default 1280x800, each side at most 8192),\n"
+    "        as the viewer draws it; no display is needed\n"
+    "  stats  figures of the whole catalogue, or of the directory PATH, one per\n"
+    "        line: dirs, files, empty-dirs, bytes, deepest (names, path), then ext\n"
+    "        (extension, files, bytes, percent of the bytes), most bytes first,\n"
+    "        year (year of modification, empty when unknown; files, bytes), and\n"
+    "        largest (size, path) for the hundred largest files\n"
+    "  dupes  groups of files of equal size and name in the catalogues (equal\n"
+    "        size and checksum when every file has a checksum), files of size 0\n"
+    "        left out: \"by\" and what was compared, then per group, largest\n"
+    "        waste first, \"group\" (files, size, waste) and one \"file\" line\n"
+    "        (catalogue, path) per file, last \"total\" (groups, files, waste)\n"
     "\n"
     "Options of find (a SIZE or DATE may also follow an = sign):\n"
     "  --regex           PATTERN is a regular expression\n"
@@ -299,10 +324,93 @@ int scan(FXApp& app, char** args, int n) {
   return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
 }
 
+// -------------------------------------------------- treemap, stats, dupes
+
+// Loads file into a new tree of holder (a window that is never created, as
+// in the viewer's load); null after reporting a failure.
+CustomFXTreeList* load_tree(FXApp& app, FXMainWindow& holder, const char* file, int& status) {
+  CustomFXTreeList* tree = new CustomFXTreeList(&holder);
+  BrandingTexts texts;
+  FXString error;
+  if (cat_load(&app, file, *tree, texts, error)) return tree;
+  status = failure(file, error);
+  return nullptr;
+}
+
+// The directory named by path (null: the top directory), or null after
+// reporting that there is none.
+CustomFXTreeItem* directory_of(CustomFXTreeList& tree, const char* file, const char* path, int& status) {
+  CustomFXTreeItem* item = path ? find_entry_by_path(tree.getFirstItem(), path) : tree.getFirstItem();
+  if (item && as_dir(item->getData())) return item;
+  status = failure(path ? path : file, getstring(2137));
+  return nullptr;
+}
+
+int treemap(FXApp& app, char** args, int n) {
+  CatMapRequest request;
+  if (!cat_map_parse(n, args, request)) return usage();
+  FXMainWindow holder(&app, "vantis-cat");
+  int status = 0;
+  CustomFXTreeList* tree = load_tree(app, holder, request.file, status);
+  if (!tree) return status;
+  // An empty catalogue has no directory to name: its map is empty.
+  CustomFXTreeItem* dir = nullptr;
+  if (request.dir || tree->getFirstItem()) dir = directory_of(*tree, request.file, request.dir, status);
+  if (status) return status;
+  TreemapPicture picture;
+  picture.draw(dir, request.width, request.height);
+  if (!save_png(picture.image(), request.out)) return failure(request.out, getstring(2114));
+  return 0;
+}
+
+int stats(FXApp& app, char** args, int n) {
+  const char* file;
+  const char* path;
+  if (!cat_stats_parse(n, args, file, path)) return usage();
+  FXMainWindow holder(&app, "vantis-cat");
+  int status = 0;
+  CustomFXTreeList* tree = load_tree(app, holder, file, status);
+  if (!tree) return status;
+  CustomFXTreeItem* first = tree->getFirstItem();
+  if (path) {
+    CustomFXTreeItem* dir = directory_of(*tree, file, path, status);
+    if (!dir) return status;
+    first = dir->getFirst();
+  }
+  CatalogueStats figures;
+  figures.count(first);
+  CatOutput out(STDOUT_FILENO);
+  cat_write_stats(figures, out);
+  return output_status(out);
+}
+
+int dupes(FXApp& app, char** args, int n) {
+  if (n < 1) return usage();
+  for (int i = 0; i < n; ++i)
+    if (std::strncmp(args[i], "--", 2) == 0) return usage();
+  FXMainWindow holder(&app, "vantis-cat");
+  DuplicateFinder finder;
+  std::vector<const char*> files;
+  for (int i = 0; i < n; ++i) {
+    int status = 0;
+    CustomFXTreeList* tree = load_tree(app, holder, args[i], status);
+    if (!tree) return status;
+    finder.add(tree->getFirstItem());
+    files.push_back(args[i]);
+  }
+  finder.find();
+  CatOutput out(STDOUT_FILENO);
+  cat_write_dupes(finder, files, out);
+  return output_status(out);
+}
+
 // ------------------------------------------------------------ the others
 
 int run(FXApp& app, const char* command, char** files, int nfiles) {
   if (std::strcmp(command, "scan") == 0) return scan(app, files, nfiles);
+  if (std::strcmp(command, "treemap") == 0) return treemap(app, files, nfiles);
+  if (std::strcmp(command, "stats") == 0) return stats(app, files, nfiles);
+  if (std::strcmp(command, "dupes") == 0) return dupes(app, files, nfiles);
   bool list = std::strcmp(command, "list") == 0;
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;

@@ -19,6 +19,10 @@ TEST(StringTable, HoldsEntriesZeroTo234Only) {
   for (int id = 0; id <= 234; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(235), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
+  // The size map, the statistics and the duplicates.
+  for (int id = 2101; id <= 2139; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(2140), nullptr);
+  EXPECT_STREQ(t->getstring(2112), "%s — smulkūs įrašai: %s, %s");
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "

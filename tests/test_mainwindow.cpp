@@ -58,14 +58,19 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   EXPECT_EQ(tree_menu, (std::vector<MenuEntry>{
                            {t->getstring(25), MainWindow::ID_MENU_SHOW_COMMENTS},
                            {FXString(t->getstring(206)).section('\t', 0).text(), MainWindow::ID_MENU_SEARCH},
+                           {t->getstring(2116), MainWindow::ID_MENU_STATS},
+                           {t->getstring(2130), MainWindow::ID_MENU_DUPLICATES},
                        }));
+  EXPECT_EQ(menu_entries(window->menu_view),
+            (std::vector<MenuEntry>{{t->getstring(21), MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
+                                    {t->getstring(2101), MainWindow::ID_SIZE_MAP_TOGGLE_SHOWN},
+                                    {t->getstring(2102), MainWindow::ID_MENU_SAVE_SIZE_MAP}}));
 
   struct Single {
     FXMenuPane* pane;
     int text;
     FXSelector id;
   } singles[] = {
-      {window->menu_view, 21, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
       {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
   };
   for (const Single& s : singles) {
