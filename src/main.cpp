@@ -64,6 +64,8 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SEARCH, MainWindow::on_menu_search),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EXPORT, MainWindow::on_menu_export),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_IMPORT, MainWindow::on_menu_import),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -163,11 +165,13 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
+  new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   // The entry's text names its accelerator, Ctrl+F, which the entry puts
   // into this window's accelerator table.
   new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
+  new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);

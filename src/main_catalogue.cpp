@@ -14,17 +14,6 @@
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
 
-namespace {
-// Asks whether the existing file at path may be replaced; true for Yes.
-bool may_replace(FXWindow* owner, const FXString& path) {
-  FXString question;
-  question.format(getstring(127), path.text());
-  question.append('\n');
-  question.append(getstring(203));
-  return FXMessageBox::question(owner, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
-}
-}  // namespace
-
 long MainWindow::on_menu_load(FXObject*, FXSelector, void*) {
   if (!may_replace_catalogue()) return 1;
   FXString path = FXFileDialog::getOpenFilename(this, getstring(48), file_dialog_start(catalogue_file, last_folder),
@@ -73,6 +62,14 @@ void MainWindow::release_catalogue() {
   if (search_window) search_window->catalogue_replaced();
 }
 
+bool MainWindow::may_replace_file(const FXString& path) {
+  FXString question;
+  question.format(getstring(127), path.text());
+  question.append('\n');
+  question.append(getstring(203));
+  return FXMessageBox::question(this, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
+}
+
 bool MainWindow::may_replace_catalogue() {
   return !dirty || FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(202)) == MBOX_CLICKED_YES;
 }
@@ -83,7 +80,7 @@ long MainWindow::on_menu_save(FXObject*, FXSelector, void*) {
   if (chosen.empty()) return 1;
   last_folder = FXPath::directory(chosen);
   FXString path = with_catalogue_extension(chosen);
-  if (replaces_another_file(path, catalogue_file) && !may_replace(this, path)) return 1;
+  if (replaces_another_file(path, catalogue_file) && !may_replace_file(path)) return 1;
   save_catalogue(path);
   return 1;
 }
