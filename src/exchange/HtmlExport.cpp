@@ -233,8 +233,15 @@ bool HtmlExport::going_on() const { return !out.failed(); }
 void HtmlExport::entry_head(int mark, const char* name, size_t name_len, FXulong size) {
   if (mark == 2 || mark == 1) line += mark == 2 ? "<span class=\"k\">\xE2\x9C\x94</span>" : "<span class=\"k\">\xE2\x97\x90</span>";
   if (!flat_path.empty()) {
+    // The last directories of the path only: a chain thousands of levels
+    // deep would otherwise write its whole path again for every entry.
+    size_t from = 0;
     line += "<span class=\"p\">";
-    append_html_text(line, flat_path.data(), flat_path.size());
+    if (flat_starts.size() > FLAT_PATH_DIRS) {
+      from = flat_starts[flat_starts.size() - FLAT_PATH_DIRS];
+      line += "\xE2\x80\xA6/";
+    }
+    append_html_text(line, flat_path.data() + from, flat_path.size() - from);
     line += "</span>";
   }
   line += "<span class=\"n\">";

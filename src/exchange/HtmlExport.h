@@ -29,10 +29,13 @@ class vn_text;
 //
 // Browsers stop nesting elements a few hundred levels down, so below
 // MAX_NESTING directory levels the entries are listed flat inside the
-// deepest nested directory, each with its path from there.
+// deepest nested directory, each with its path from there (the last
+// FLAT_PATH_DIRS directories of it).
 class HtmlExport : public CatalogueVisitor {
  public:
   static const size_t MAX_NESTING = 150;
+  // How many directories of a flat entry's path are shown.
+  static const size_t FLAT_PATH_DIRS = 10;
 
   // Writes everything before the tree; dirs, files and bytes are the
   // catalogue's totals for the summary line, now the export's time.

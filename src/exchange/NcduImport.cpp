@@ -281,7 +281,9 @@ bool import_ncdu_export(int fd, EntrySink& sink, ImportCounts& counts, FXString&
   // The export is read on this thread while another builds from it.
   PipelineSink pipeline(sink);
   NcduImport import(blocks, pipeline, limits);
-  const bool ok = import.run();
+  // A gzip stream whose check sum fails at its very end fails the import
+  // too, though the JSON before it was whole.
+  const bool ok = import.run() && source.error() == ImportSource::Error::none;
   counts = import.counts();
   if (ok) {
     pipeline.finish();
