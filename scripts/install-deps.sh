@@ -9,9 +9,11 @@ case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   # The validators let the installation check (tests/e2e/packaging.sh) check
   # the desktop entry, the metadata and the media type instead of skipping.
+  # ncdu, gdu and chromium are the real programs the exchange formats are
+  # checked against (tests/e2e/exchange.sh, bench/exchange_bench).
   test) wanted=("${common[@]}" libgtest-dev libxcomposite-dev xvfb xauth xdotool imagemagick x11-utils clang
                 libclang-rt-14-dev python3 tesseract-ocr tesseract-ocr-lit xclip
-                desktop-file-utils appstream shared-mime-info) ;;
+                desktop-file-utils appstream shared-mime-info ncdu gdu chromium) ;;
   # Building the Debian package, and the validators of what it installs.
   package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
                    man-db) ;;

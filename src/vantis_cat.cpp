@@ -122,7 +122,7 @@ const char USAGE[] =
     "\n"
     "In names, comments and texts a backslash, tab, line feed and carriage return\n"
     "are written \\\\, \\t, \\n and \\r; in export's csv, each byte that is not\n"
-    "part of well-formed UTF-8 is written \\xHH as well.\n";
+    "part of well-formed UTF-8 is written \\xhh as well.\n";
 
 const int EXIT_FAILED = 1;
 const int EXIT_USAGE = 2;

@@ -60,11 +60,11 @@ TEST(ExportText, CsvTextsEscapeAsListAndMarkEachIllFormedByte) {
       {"plain, \"quoted\"", "plain, \"quoted\""},
       {"a\\b\tc\nd\re", "a\\\\b\\tc\\nd\\re"},
       {"\xc4\x85\xc5\xbe\xe2\x82\xac\xf0\x9f\x98\x80", "\xc4\x85\xc5\xbe\xe2\x82\xac\xf0\x9f\x98\x80"},
-      {"x\xffy", "x\\xFFy"},
-      {"\xe2\x82", "\\xE2\\x82"},
-      {"\xc0\xaf", "\\xC0\\xAF"},
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
-      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"x\xffy", "x\\xffy"},
+      {"\xe2\x82", "\\xe2\\x82"},
+      {"\xc0\xaf", "\\xc0\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"\x80z", "\\x80z"},
       {std::string("\x01\x7f", 2), std::string("\x01\x7f", 2)},
   };
@@ -137,7 +137,7 @@ TEST_F(Exports, CsvHasAHeaderAndOneRowPerEntryInListOrder) {
             "d,\"Šeimos, 2012/say \"\"hi\"\"\",300,,,,2,\r\n"
             "f,\"Šeimos, 2012/say \"\"hi\"\"/tab\\there.txt\",300,2012-03-16T23:31:00Z,2012-03-16T23:32:00Z,"
             "2012-03-17T00:31:00Z,1,eilutė 1\\neilutė 2\r\n"
-            "f,\"Šeimos, 2012/bad\\xFF.bin\",700,1969-12-31T23:59:59Z,1970-01-01T00:00:59Z,1970-01-01T00:59:59Z,0,\r\n"
+            "f,\"Šeimos, 2012/bad\\xff.bin\",700,1969-12-31T23:59:59Z,1970-01-01T00:00:59Z,1970-01-01T00:59:59Z,0,\r\n"
             "d,\"Šeimos, 2012/tuščias\",0,,,,0,\r\n");
 }
 

@@ -5,6 +5,7 @@
 namespace {
 
 const char HEX[] = "0123456789ABCDEF";
+const char HEX_LOWER[] = "0123456789abcdef";
 
 // The length of the well-formed UTF-8 sequence at p (at most n bytes), or 0.
 size_t utf8_sequence(const unsigned char* p, size_t n) {
@@ -115,7 +116,7 @@ void append_csv_text(std::string& out, const char* bytes, size_t n) {
     if (escaped) {
       out.append(escaped, 2);
     } else {
-      const char hex[4] = {'\\', 'x', HEX[c >> 4], HEX[c & 15]};
+      const char hex[4] = {'\\', 'x', HEX_LOWER[c >> 4], HEX_LOWER[c & 15]};
       out.append(hex, 4);
     }
     ++i;

@@ -14,9 +14,10 @@ size_t format_utc_time(int64_t t, char* out);
 
 // Appends n bytes as the CSV export writes a path or a comment: a
 // backslash, tab, line feed and carriage return as list writes them (\\,
-// \t, \n, \r), each byte that is not part of well-formed UTF-8 as \xHH
-// (two upper-case hexadecimal digits), everything else as it is. The
-// result is well-formed UTF-8 and holds no line break.
+// \t, \n, \r), each byte that is not part of well-formed UTF-8 as \xhh
+// (two lower-case hexadecimal digits, as Python's "backslashreplace"
+// writes them), everything else as it is. The result is well-formed UTF-8
+// and holds no line break.
 void append_csv_text(std::string& out, const char* bytes, size_t n);
 
 // Appends text as one RFC 4180 field: in double quotes, with each quote
