@@ -165,12 +165,12 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
-  new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   // The entry's text names its accelerator, Ctrl+F, which the entry puts
   // into this window's accelerator table.
   new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
+  new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
   new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);

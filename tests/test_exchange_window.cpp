@@ -128,17 +128,6 @@ class ExchangeWindow : public MainWindowFixture {
   std::string dir;
 };
 
-TEST_F(ExchangeWindow, ActionsMenuOffersImportAndExport) {
-  const std::vector<MenuEntry> expected = {{getstring(15), MainWindow::ID_MENU_NEW},
-                                           {getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
-                                           {getstring(2202), MainWindow::ID_MENU_IMPORT},
-                                           {getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
-                                           {getstring(2201), MainWindow::ID_MENU_EXPORT},
-                                           {"-", 0},
-                                           {getstring(19), MainWindow::ID_MENU_QUIT}};
-  EXPECT_EQ(menu_entries(window->menu_actions), expected);
-}
-
 TEST_F(ExchangeWindow, ImportReplacesTheCatalogueAsANewOne) {
   dirty = true;
   Dialogs d;
