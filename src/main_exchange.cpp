@@ -44,11 +44,10 @@ long MainWindow::on_menu_export(FXObject*, FXSelector, void*) {
   FXFileDialog dialog(this, getstring(2203));
   dialog.setPatternList(getstring(2204));
   dialog.setCurrentPattern(export_type);
-  const ExportFormat offered = format_of_type(export_type);
-  if (catalogue_file.empty())
-    dialog.setFilename(file_dialog_start(catalogue_file, last_folder));
-  else
-    dialog.setFilename(FXPath::stripExtension(catalogue_file) + export_extension(offered));
+  // The catalogue's own name without an extension, so that the file type
+  // chosen in the dialog decides it.
+  dialog.setFilename(catalogue_file.empty() ? file_dialog_start(catalogue_file, last_folder)
+                                            : FXPath::stripExtension(catalogue_file));
   if (!dialog.execute(PLACEMENT_OWNER)) return 1;
   const FXString chosen = dialog.getFilename();
   if (chosen.empty()) return 1;
