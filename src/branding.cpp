@@ -7,10 +7,11 @@ FXString contact;
 FXString branding_caption;
 FXString branding_statusline_bootup;
 FXString branding_welcome_message;
+CatalogueSource catalogue_source;
 
 BrandingTexts current_branding() {
   return BrandingTexts{user, disk, comments, contact, branding_caption, branding_statusline_bootup,
-                       branding_welcome_message};
+                       branding_welcome_message, catalogue_source};
 }
 
 void set_current_branding(const BrandingTexts& t) {
@@ -21,4 +22,5 @@ void set_current_branding(const BrandingTexts& t) {
   branding_caption = t.branding_caption;
   branding_statusline_bootup = t.branding_statusline_bootup;
   branding_welcome_message = t.branding_welcome_message;
+  catalogue_source = t.source;
 }

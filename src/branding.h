@@ -1,9 +1,11 @@
 #ifndef VANTIS_BRANDING_H
 #define VANTIS_BRANDING_H
 
-#include <fx.h>
+#include "catalogue/CatalogueSource.h"
+#include "fox_string.h"
 
-// The seven texts a catalogue carries about its owner and its presentation.
+// The seven texts a catalogue carries about its owner and its presentation,
+// and where its entries were scanned from.
 struct BrandingTexts {
   FXString user;
   FXString disk;
@@ -12,6 +14,7 @@ struct BrandingTexts {
   FXString branding_caption;
   FXString branding_statusline_bootup;
   FXString branding_welcome_message;
+  CatalogueSource source;
 };
 
 // The texts of the catalogue on screen: empty at start, replaced as a whole
@@ -23,6 +26,7 @@ extern FXString contact;
 extern FXString branding_caption;
 extern FXString branding_statusline_bootup;
 extern FXString branding_welcome_message;
+extern CatalogueSource catalogue_source;
 
 // The globals as one record, and back.
 BrandingTexts current_branding();

@@ -83,6 +83,25 @@ TEST(CatalogueTags, FileTags) {
   }
 }
 
+// What older catalogues lack is written only when there is something to
+// say, after everything they have, so their files are saved as they were.
+TEST(CatalogueTags, ChecksumAndUnreadableFlagComeLastAndOnlyWhenSet) {
+  static const unsigned char SUM[CHECKSUM_BYTES] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                                    0x08, 0x09, 0xab, 0xcd, 0xef, 0x10, 0xfe, 0xff};
+  vn_file f = make_file("abc", true, 255, T, T, T, "abc");
+  f.checksum = SUM;
+  std::string out;
+  append_file_tag(out, f);
+  EXPECT_EQ(out,
+            "<file name=\"YWJj\" ch=\"t\" s=\"FF\" at=\"4eb2e4c0\" mt=\"4eb2e4c0\" ct=\"4eb2e4c0\" cmm=\"YWJj\" "
+            "h=\"00010203040506070809abcdef10feff\"/>");
+  vn_dir d = make_dir("abc", 4096, "abc");
+  d.unreadable = true;
+  out.clear();
+  append_dir_start_tag(out, d);
+  EXPECT_EQ(out, "<dir name=\"YWJj\" c=\"YWJj\" size=\"1000\" u=\"t\">");
+}
+
 TEST(CatalogueTags, DirTags) {
   struct DirCase {
     const char* what;
@@ -242,6 +261,50 @@ TEST(SaveJobs, HeaderCarriesTheEncodedTextsAndLogsEachPiece) {
   EXPECT_EQ(log[13], "saving input_text=`" + std::string(BASE64_54, 72) + "\\x0a`");
   EXPECT_EQ(log[14], "saving input_text=`</welcome-msg></branding><data>`");
   EXPECT_STREQ(header.get_name(), "Pradžia");
+}
+
+TEST(SaveJobs, SourceGoesInsideMyAfterTheContactWithOnlyWhatIsKnown) {
+  struct Case {
+    const char* what;
+    CatalogueSource source;
+    const char* tag;
+  };
+  CatalogueSource full;
+  full.known = true;
+  full.path = "/media/a b";
+  full.host = "host";
+  full.fs_uuid = "1234-ABCD";
+  full.fs_label = "Ąžuolas";
+  full.space_known = true;
+  full.total_bytes = 0x1000;
+  full.free_bytes = 0;
+  full.scan_time = 0x5f5e1000;
+  CatalogueSource bare;
+  bare.known = true;
+  bare.path = "/x";
+  const Case cases[] = {
+      {"nothing known", CatalogueSource(), ""},
+      {"everything",
+       full,
+       "<source path=\"L21lZGlhL2EgYg==\" host=\"aG9zdA==\" uuid=\"MTIzNC1BQkNE\" label=\"xITFvnVvbGFz\" total=\"1000\" "
+       "free=\"0\" time=\"5f5e1000\"/>"},
+      {"a path alone", bare, "<source path=\"L3g=\" time=\"0\"/>"},
+  };
+  for (const Case& c : cases) {
+    GzFile gz;
+    BrandingTexts texts;
+    texts.contact = "abc";
+    texts.source = c.source;
+    SaveXmlPAsyncOp header(gz.open(), texts);
+    ASSERT_TRUE(header.run()) << c.what;
+    EXPECT_EQ(gz.contents(),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><vantis><my><name></name><disk></disk><comments></comments>"
+              "<contact>YWJj</contact>" +
+                  std::string(c.tag) +
+                  "</my><branding><caption></caption><statusline-bootup></statusline-bootup>"
+                  "<welcome-msg></welcome-msg></branding><data>")
+        << c.what;
+  }
 }
 
 TEST(SaveJobs, ListOfTextsEndsAtDoneInAnyCaseAndSkipsEmptyEntries) {

@@ -106,7 +106,7 @@ class CreateTree : public MainWindowFixture {
     write_file(folder + "/2011/a.jpg", "12345");
     write_file(folder + "/bad\xff.jpg", "xy");
     pump_until([this] { return window->shown(); });
-    set_current_branding(BrandingTexts{"Ona", "DVD", "", "", "", "", ""});
+    set_current_branding(BrandingTexts{"Ona", "DVD", "", "", "", "", "", {}});
     dirty = false;
     // Something on screen that a scan replaces, or must leave alone.
     old_top = add_dir(*tree, nullptr, "senas", 7);

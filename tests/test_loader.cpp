@@ -20,6 +20,7 @@
 #include "async/ThreadQueue.h"
 #include "branding.h"
 #include "async/JobProgress.h"
+#include "cat/cat_jobs.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GzipFeeder.h"
 #include "debug.h"
@@ -75,7 +76,8 @@ std::string gzip_bytes(const std::string& bytes) {
 
 // One line per entry in document order: "d:" or "f:", the name, "#comment"
 // when there is one, "!" for a marked file, "=size" when not 0, "@at,mt,ct"
-// when a time is not 0; ">" per level of depth in front. An item whose label
+// when a time is not 0, "?" for an unreadable directory, "%" and the hex
+// digits of a file's checksum; ">" per level of depth in front. An item whose label
 // is not the label rule's adds "[label]".
 std::string dump(CustomFXTreeList& tree) {
   std::string out;
@@ -87,6 +89,7 @@ std::string dump(CustomFXTreeList& tree) {
       out += std::string("d:") + dir->name.text();
       if (!dir->comment.empty()) out += std::string("#") + dir->comment.text();
       if (dir->size) out += "=" + std::to_string(dir->size);
+      if (dir->unreadable) out += "?";
     } else if (vn_file* f = as_file(d)) {
       out += std::string("f:") + f->name.text();
       if (!f->comment.empty()) out += std::string("#") + f->comment.text();
@@ -95,6 +98,14 @@ std::string dump(CustomFXTreeList& tree) {
       if (f->utc_atime || f->utc_mtime || f->utc_ctime)
         out += "@" + std::to_string(f->utc_atime) + "," + std::to_string(f->utc_mtime) + "," +
                std::to_string(f->utc_ctime);
+      if (f->checksum) {
+        static const char DIGITS[] = "0123456789abcdef";
+        out += "%";
+        for (size_t i = 0; i < CHECKSUM_BYTES; ++i) {
+          out += DIGITS[f->checksum[i] >> 4];
+          out += DIGITS[f->checksum[i] & 15];
+        }
+      }
     }
     if (item->getText() != record_label(d)) out += std::string("[") + item->getText().text() + "]";
   });
@@ -197,11 +208,21 @@ const std::vector<Case> READING_RULES = {
      "d:a;f:b;f:c"},
     {"comments, instructions and CDATA carry no data",
      data("<!-- <file name=\"YQ==\"/> --><?pi x?><![CDATA[<file name=\"Yg==\"/>]]><file name=\"Yw==\"/>"), true, "f:c"},
-    {"another root gives an empty catalogue", DECL + "<other><data><file name=\"YQ==\"/></data></other>", true, ""},
+    {"an unreadable directory: u is t in either case",
+     data("<dir name=\"YQ==\" u=\"t\"></dir><dir name=\"Yg==\" u=\"T\"></dir><dir name=\"Yw==\" u=\"1\"></dir>"), true,
+     "d:a?;d:b?;d:c"},
+    {"a checksum is exactly 32 hexadecimal digits",
+     data("<file name=\"YQ==\" h=\"000102030405060708090a0b0c0d0E0F\"/><file name=\"Yg==\" h=\"0001\"/>"
+          "<file name=\"Yw==\" h=\"000102030405060708090a0b0c0d0e0f0\"/><file name=\"ZA==\" h=\"00010203040506070809"
+          "0a0b0c0d0e0g\"/>"),
+     true, "f:a%000102030405060708090a0b0c0d0e0f;f:b;f:c;f:d"},
+    {"a catalogue inside another element is read",
+     DECL + "<other><vantis><data><file name=\"YQ==\"/></data></vantis></other>", true, "f:a"},
     {"an empty root with an end tag is an empty catalogue", DECL + "<vantis></vantis>", true, ""},
     {"no declaration is needed", "<vantis><data><file name=\"YQ==\"/></data></vantis>", true, "f:a"},
     {"U+FEFF is dropped wherever it stands", "\xEF\xBB\xBF" + data("<file name=\"Y\xEF\xBB\xBFQ==\"/>"), true, "f:a"},
     {"a malformed byte after the root ends the stream there", data("<file name=\"YQ==\"/>") + "\x80<junk", true, "f:a"},
+    {"an XML document without a catalogue", DECL + "<other><data><file name=\"YQ==\"/></data></other>", false, ""},
     {"root written as an empty-element tag", DECL + "<vantis/>", false, ""},
     {"root written as an empty-element tag, no declaration", "<VANTIS/>", false, ""},
     {"no element: empty file", "", false, ""},
@@ -591,7 +612,7 @@ class StagedLoad : public ::testing::Test {
  protected:
   std::unique_ptr<FXMainWindow> shell{new FXMainWindow(test_app(), "visible")};
   CustomFXTreeList* visible = new CustomFXTreeList(shell.get());
-  BrandingTexts before{"user", "disk", "comments", "contact", "caption", "status", "welcome"};
+  BrandingTexts before{"user", "disk", "comments", "contact", "caption", "status", "welcome", {}};
   BrandingTexts saved_globals = current_branding();
 
   void SetUp() override {
@@ -644,6 +665,46 @@ TEST_F(StagedLoad, CommitAfterAFailedLoadTakesOnlyTheNewCatalogue) {
   EXPECT_STREQ(branding_welcome_message.text(), "Sveiki\n");
   EXPECT_EQ(load.staging().getFirstItem(), nullptr);
   EXPECT_TRUE(load.texts().user.empty());
+}
+
+// A document as the writer writes it comes back from a load and a save byte
+// for byte, whether or not it carries what older catalogues lack: where it
+// was scanned from, checksums, directories that could not be read.
+TEST(RoundTrip, WritersOwnFormIsSavedBackByteForByte) {
+  const std::string head_without_source =
+      DECL + "<vantis><my><name>Sm9uYXM=</name><disk>RFZE</disk><comments></comments><contact></contact></my>";
+  const std::string head_with_source =
+      DECL +
+      "<vantis><my><name>Sm9uYXM=</name><disk>RFZE</disk><comments></comments><contact></contact>"
+      "<source path=\"L21lZGlhL2EgYg==\" host=\"aG9zdA==\" uuid=\"MTIzNC1BQkNE\" label=\"xITFvnVvbGFz\" "
+      "total=\"1000\" free=\"0\" time=\"5f5e1000\"/></my>";
+  const std::string branding = "<branding><caption></caption><statusline-bootup></statusline-bootup>"
+                               "<welcome-msg></welcome-msg></branding>";
+  const std::string plain_entries =
+      "<data><dir name=\"YQ==\" size=\"FF\"><file name=\"Yg==\" ch=\"t\" s=\"FF\" at=\"1\" mt=\"2\" ct=\"3\"/>"
+      "</dir></data></vantis>";
+  const std::string new_entries =
+      "<data><dir name=\"YQ==\" size=\"FF\" u=\"t\"><file name=\"Yg==\" ch=\"t\" s=\"FF\" at=\"1\" mt=\"2\" "
+      "ct=\"3\" cmm=\"Yw==\" h=\"00010203040506070809abcdef10feff\"/></dir><dir name=\"ZA==\" u=\"t\"></dir>"
+      "</data></vantis>";
+  const std::string cases[] = {head_without_source + branding + plain_entries,
+                               head_with_source + branding + plain_entries,
+                               head_without_source + branding + new_entries,
+                               head_with_source + branding + new_entries};
+  TempDir tmp;
+  for (const std::string& document : cases) {
+    SCOPED_TRACE(document);
+    const std::string in = tmp.path("in.vantis");
+    const std::string out = tmp.path("out.vantis");
+    write_plain(in, gzip_bytes(document));
+    std::unique_ptr<FXMainWindow> shell(new FXMainWindow(test_app(), "round trip"));
+    CustomFXTreeList* list = new CustomFXTreeList(shell.get());
+    BrandingTexts texts;
+    FXString error;
+    ASSERT_TRUE(cat_load(test_app(), in.c_str(), *list, texts, error)) << error.text();
+    ASSERT_TRUE(cat_save(out.c_str(), *list, texts, error)) << error.text();
+    EXPECT_EQ(gunzip(out), document);
+  }
 }
 
 }  // namespace

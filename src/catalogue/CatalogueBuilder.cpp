@@ -33,6 +33,7 @@ void CatalogueBuilder::open_dir(const DirEntry& dir) {
   rec->name = store.text(dir.name, dir.name_len);
   rec->comment = store_text(store, dir.comment, dir.comment_len);
   rec->size = options.total_sizes ? 0 : dir.size;
+  rec->unreadable = dir.unreadable;
   append(new (store) CustomFXTreeItem(NO_LABEL, dir_icon, dir_icon, rec));
   cur_item = last;
 }
@@ -62,6 +63,7 @@ void CatalogueBuilder::add_file(const FileEntry& file) {
   rec->utc_mtime = file.mtime;
   rec->utc_ctime = file.ctime;
   rec->checked = file.checked;
+  if (file.checksum) rec->checksum = store.copy_bytes(file.checksum, CHECKSUM_BYTES);
   FXIcon* icon = rec->checked ? check_icon : file_icon;
   append(new (store) CustomFXTreeItem(NO_LABEL, icon, icon, rec));
   if (options.total_sizes && cur_item)

@@ -42,20 +42,14 @@ class ActiveParse {
   ActiveParse& operator=(const ActiveParse&) = delete;
 };
 
-CatalogueBuilder::Options file_entries() {
-  CatalogueBuilder::Options o;
-  o.encoded_texts = true;
-  return o;
-}
-
 // A comment attribute that is missing (the marker, in any letter case) is no comment.
 size_t comment_length(const char* value) {
   return ascii_iequals(value, cf::MISSING_ATTRIBUTE) ? 0 : std::strlen(value);
 }
 }  // namespace
 
-CatalogueReader::CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts, const ReadLimits& limits)
-    : builder(target, file_entries()), texts(texts), max_text(limits.max_unit) {}
+CatalogueReader::CatalogueReader(EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits)
+    : sink(sink), texts(texts), max_text(limits.max_unit) {}
 
 CatalogueReader::~CatalogueReader() {}
 
@@ -88,6 +82,10 @@ bool CatalogueReader::parse(int fd) {
   }
   if (empty_root) {
     DBG_LOG("the root element is empty");
+    ok = false;
+  }
+  if (element_seen && !vantis_seen) {
+    DBG_LOG("no catalogue in the document");
     ok = false;
   }
   return ok;
@@ -165,7 +163,10 @@ void CatalogueReader::sax_cb(mxml_node_t* node, mxml_sax_event_t event) {
       top_element = nullptr;
     }
   }
-  if (is_tag_event(event) && is_element(node, cf::EL_ROOT)) vantis_opened = event == MXML_SAX_ELEMENT_OPEN;
+  if (is_tag_event(event) && is_element(node, cf::EL_ROOT)) {
+    vantis_opened = event == MXML_SAX_ELEMENT_OPEN;
+    vantis_seen = true;
+  }
   if (vantis_opened) sax_vantis_cb(node, event);
 }
 
@@ -198,6 +199,8 @@ void CatalogueReader::sax_vantis_my_cb(mxml_node_t* node, mxml_sax_event_t event
       comments_opened = v;
     else if (is_element(node, cf::EL_CONTACT))
       contact_opened = v;
+    else if (v && is_element(node, cf::EL_SOURCE))
+      read_source(node);
   }
   if (name_opened) append_text(USER, node, event);
   if (disk_opened) append_text(DISK, node, event);
@@ -241,34 +244,35 @@ void CatalogueReader::append_text(Text which, mxml_node_t* node, mxml_sax_event_
 void CatalogueReader::sax_vantis_data_cb(mxml_node_t* node, mxml_sax_event_t event) {
   if (!is_tag_event(event)) return;
   if (is_element(node, cf::EL_DIR)) {
-    // A surplus end tag at the top level is ignored by the builder.
+    // A surplus end tag at the top level is the sink's to ignore.
     if (event == MXML_SAX_ELEMENT_OPEN)
       open_dir(node);
     else
-      builder.close_dir();
+      sink.close_dir();
   } else if (event == MXML_SAX_ELEMENT_OPEN && is_element(node, cf::EL_FILE)) {
     open_file(node);
   }
 }
 
 void CatalogueReader::open_dir(mxml_node_t* node) {
-  static const char* const NAMES[] = {cf::AT_DIR_NAME, cf::AT_DIR_COMMENT, cf::AT_DIR_SIZE};
-  const char* v[3];
-  locate_attrs(node, NAMES, v, 3);
+  static const char* const NAMES[] = {cf::AT_DIR_NAME, cf::AT_DIR_COMMENT, cf::AT_DIR_SIZE, cf::AT_DIR_UNREADABLE};
+  const char* v[4];
+  locate_attrs(node, NAMES, v, 4);
   DirEntry dir;
   dir.name = v[0];
   dir.name_len = std::strlen(v[0]);
   dir.comment = v[1];
   dir.comment_len = comment_length(v[1]);
   dir.size = parse_hex_u64(v[2]);
-  builder.open_dir(dir);
+  dir.unreadable = ascii_iequals(v[3], cf::UNREADABLE_VALUE);
+  sink.open_dir(dir);
 }
 
 void CatalogueReader::open_file(mxml_node_t* node) {
   static const char* const NAMES[] = {cf::AT_FILE_NAME,  cf::AT_FILE_COMMENT, cf::AT_FILE_CHECKED, cf::AT_FILE_SIZE,
-                                      cf::AT_FILE_ATIME, cf::AT_FILE_MTIME,   cf::AT_FILE_CTIME};
-  const char* v[7];
-  locate_attrs(node, NAMES, v, 7);
+                                      cf::AT_FILE_ATIME, cf::AT_FILE_MTIME,   cf::AT_FILE_CTIME,   cf::AT_FILE_CHECKSUM};
+  const char* v[8];
+  locate_attrs(node, NAMES, v, 8);
   FileEntry file;
   file.name = v[0];
   file.name_len = std::strlen(v[0]);
@@ -280,5 +284,31 @@ void CatalogueReader::open_file(mxml_node_t* node) {
   file.atime = parse_hex_time(v[4]);
   file.mtime = parse_hex_time(v[5]);
   file.ctime = parse_hex_time(v[6]);
-  builder.add_file(file);
+  file.checksum = parse_checksum(v[7], checksum) ? checksum : nullptr;
+  sink.add_file(file);
+}
+
+// A later "source" replaces an earlier one as a whole; an attribute that is
+// missing leaves its fact unknown.
+void CatalogueReader::read_source(mxml_node_t* node) {
+  static const char* const NAMES[] = {cf::AT_SOURCE_PATH,  cf::AT_SOURCE_HOST, cf::AT_SOURCE_UUID, cf::AT_SOURCE_LABEL,
+                                      cf::AT_SOURCE_TOTAL, cf::AT_SOURCE_FREE, cf::AT_SOURCE_TIME};
+  const char* v[7];
+  locate_attrs(node, NAMES, v, 7);
+  auto text = [](const char* value) {
+    return std::strcmp(value, cf::MISSING_ATTRIBUTE) == 0 ? FXString() : name_decode(FXString(value));
+  };
+  CatalogueSource& source = texts.source;
+  source = CatalogueSource();
+  source.known = true;
+  source.path = text(v[0]);
+  source.host = text(v[1]);
+  source.fs_uuid = text(v[2]);
+  source.fs_label = text(v[3]);
+  source.space_known = std::strcmp(v[4], cf::MISSING_ATTRIBUTE) != 0 && std::strcmp(v[5], cf::MISSING_ATTRIBUTE) != 0;
+  if (source.space_known) {
+    source.total_bytes = parse_hex_u64(v[4]);
+    source.free_bytes = parse_hex_u64(v[5]);
+  }
+  source.scan_time = static_cast<int64_t>(parse_hex_u64(v[6]));
 }

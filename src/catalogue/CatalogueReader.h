@@ -1,21 +1,20 @@
 #ifndef VANTIS_CATALOGUE_READER_H
 #define VANTIS_CATALOGUE_READER_H
 
-#include <fx.h>
 #include <mxml.h>
 
 #include <string>
 
 #include "branding.h"
-#include "catalogue/CatalogueBuilder.h"
+#include "catalogue/EntrySink.h"
 #include "catalogue/MarkupGuard.h"
+#include "catalogue/records.h"
 
-class CustomFXTreeList;
-
-// Reads one catalogue document with Mini-XML in SAX style into a tree and
-// a set of branding texts: the entries go to a CatalogueBuilder, every name
-// and text still in its Base64 form, and items stay unlabelled until the
-// decoding pass gives each its clear name.
+// Reads one catalogue document with Mini-XML in SAX style into an entry sink
+// and a set of branding texts: every name, comment and text is handed on
+// still in its Base64 form (the tree's builder keeps it so until the
+// decoding pass; other sinks decode what they need). What the catalogue
+// records about its source is decoded at once.
 //
 // The sections of the document are tracked by on/off flags, one per element
 // name, not by depth: the end tag of an element of the same name nested
@@ -27,8 +26,9 @@ class CustomFXTreeList;
 // Mini-XML's return value does not tell whether a document was complete, so
 // the reader keeps its own account: any diagnostic of the library, a
 // document without any element, a document that ends with elements still
-// open, and a root "vantis" written as an empty-element tag make the parse
-// fail. A document with another root reads as an empty catalogue.
+// open, a root "vantis" written as an empty-element tag, and a document
+// without any "vantis" element (an XML file that is not a catalogue) make
+// the parse fail.
 //
 // Reading stops early, and the parse fails, when the catalogue's store
 // reaches its ceiling (CatalogueStore) or a gathered branding text grows
@@ -37,8 +37,8 @@ class CatalogueReader {
  public:
   enum class Stop { no, out_of_memory, text_too_long };
 
-  // Entries are appended to target's top level, texts are appended to.
-  CatalogueReader(CustomFXTreeList& target, BrandingTexts& texts, const ReadLimits& limits = ReadLimits());
+  // Entries go to sink, texts are appended to.
+  CatalogueReader(EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits = ReadLimits());
   ~CatalogueReader();
   CatalogueReader(const CatalogueReader&) = delete;
   CatalogueReader& operator=(const CatalogueReader&) = delete;
@@ -70,9 +70,10 @@ class CatalogueReader {
 
   void open_dir(mxml_node_t* node);
   void open_file(mxml_node_t* node);
+  void read_source(mxml_node_t* node);
   void give_up(Stop why);
 
-  CatalogueBuilder builder;
+  EntrySink& sink;
   BrandingTexts& texts;
   size_t max_text;
   // The branding texts as they are gathered word by word, handed to texts
@@ -95,6 +96,7 @@ class CatalogueReader {
   // The reader's own account of the document.
   bool error_seen = false;
   bool element_seen = false;
+  bool vantis_seen = false;
   bool empty_root = false;
   long open_elements = 0;
   // The top-level element being read, and whether the parser descended into it.
@@ -102,6 +104,8 @@ class CatalogueReader {
   bool top_element_entered = false;
   // Whether the first top-level element has been retained.
   bool anchored = false;
+  // The checksum of the file entry being handed on.
+  unsigned char checksum[CHECKSUM_BYTES];
   // The stream being parsed, and whether the reader stopped taking events.
   int source = -1;
   bool given_up = false;

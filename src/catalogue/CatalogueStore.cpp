@@ -82,6 +82,12 @@ char* CatalogueStore::copy(const char* bytes, size_t n) {
   return out;
 }
 
+const unsigned char* CatalogueStore::copy_bytes(const unsigned char* bytes, size_t n) {
+  unsigned char* out = static_cast<unsigned char*>(allocate(n, 1));
+  std::memcpy(out, bytes, n);
+  return out;
+}
+
 void CatalogueStore::set_length(vn_text& text, size_t n) {
   char* bytes = const_cast<char*>(text.text());
   const FXint len = static_cast<FXint>(n);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantis.h"
+#include "catalogue/records.h"
 
 // Bump allocator for one catalogue: its tree items, records and texts. A
 // catalogue of a million entries would otherwise pay a heap header and
@@ -43,6 +43,8 @@ class CatalogueStore {
   // in place (shortened, never lengthened).
   static void set_length(vn_text& text, size_t n);
   vn_text text(const char* bytes, size_t n) { return vn_text(copy(bytes, n)); }
+  // A plain copy of n bytes, without length or terminator.
+  const unsigned char* copy_bytes(const unsigned char* bytes, size_t n);
   vn_text text(const char* s);
   vn_text text(const FXString& s) { return text(s.text(), static_cast<size_t>(s.length())); }
 

@@ -2,12 +2,11 @@
 #define VANTIS_ENTRY_SINK_H
 
 // What a producer of catalogue entries (the file reader, the directory
-// scanner) hands on: directories opened and closed around their contents,
-// and files, in document order.
-
-#include <fx.h>
+// scanner, an import) hands on: directories opened and closed around their
+// contents, and files, in document order.
 
 #include <cstddef>
+#include <cstdint>
 
 struct DirEntry {
   // Name and comment bytes, not necessarily zero-terminated; a comment of
@@ -18,7 +17,9 @@ struct DirEntry {
   size_t comment_len = 0;
   // The size as the producer knows it; a sink that totals the files below
   // the directory ignores it.
-  FXulong size = 0;
+  uint64_t size = 0;
+  // The directory's contents could not be listed.
+  bool unreadable = false;
 };
 
 struct FileEntry {
@@ -26,11 +27,14 @@ struct FileEntry {
   size_t name_len = 0;
   const char* comment = "";
   size_t comment_len = 0;
-  FXulong size = 0;
-  FXint atime = 0;
-  FXint mtime = 0;
-  FXint ctime = 0;
+  uint64_t size = 0;
+  int32_t atime = 0;
+  int32_t mtime = 0;
+  int32_t ctime = 0;
   bool checked = false;
+  // The content's checksum (CHECKSUM_BYTES, most significant byte first),
+  // or null when none was taken.
+  const unsigned char* checksum = nullptr;
 };
 
 class EntrySink {

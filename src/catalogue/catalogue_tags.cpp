@@ -65,6 +65,11 @@ void append_dir_start_tag(std::string& out, const vn_dir& dir) {
     append_hex_size(out, dir.size);
     out += '"';
   }
+  if (dir.unreadable) {
+    open_attribute(out, fmt::AT_DIR_UNREADABLE);
+    out += fmt::UNREADABLE_VALUE;
+    out += '"';
+  }
   out += '>';
 }
 
@@ -96,6 +101,15 @@ void append_file_tag(std::string& out, const vn_file& file) {
     out += '"';
   }
   if (!file.comment.empty()) append_text_attribute(out, fmt::AT_FILE_COMMENT, file.comment);
+  if (file.checksum) {
+    open_attribute(out, fmt::AT_FILE_CHECKSUM);
+    static const char DIGITS[] = "0123456789abcdef";
+    for (size_t i = 0; i < CHECKSUM_BYTES; ++i) {
+      out += DIGITS[file.checksum[i] >> 4];
+      out += DIGITS[file.checksum[i] & 15];
+    }
+    out += '"';
+  }
   out += "/>";
 }
 
@@ -133,6 +147,39 @@ std::string encoded(const FXString& text) {
   append_encoded_text(out, text.text(), static_cast<size_t>(text.length()));
   return out;
 }
+
+void append_source_text(std::string& out, const char* name, const FXString& value) {
+  if (value.empty()) return;
+  open_attribute(out, name);
+  append_encoded_text(out, value.text(), static_cast<size_t>(value.length()));
+  out += '"';
+}
+
+void append_source_number(std::string& out, const char* name, uint64_t value, const char* digits) {
+  open_attribute(out, name);
+  append_hex(out, value, digits);
+  out += '"';
+}
+
+// Nothing for a catalogue that does not know its source, so that a file
+// without one is saved exactly as it was read.
+std::string source_tag(const CatalogueSource& source) {
+  std::string out;
+  if (!source.known) return out;
+  out += '<';
+  out += fmt::EL_SOURCE;
+  append_source_text(out, fmt::AT_SOURCE_PATH, source.path);
+  append_source_text(out, fmt::AT_SOURCE_HOST, source.host);
+  append_source_text(out, fmt::AT_SOURCE_UUID, source.fs_uuid);
+  append_source_text(out, fmt::AT_SOURCE_LABEL, source.fs_label);
+  if (source.space_known) {
+    append_source_number(out, fmt::AT_SOURCE_TOTAL, source.total_bytes, "0123456789ABCDEF");
+    append_source_number(out, fmt::AT_SOURCE_FREE, source.free_bytes, "0123456789ABCDEF");
+  }
+  append_source_number(out, fmt::AT_SOURCE_TIME, static_cast<uint64_t>(source.scan_time), "0123456789abcdef");
+  out += "/>";
+  return out;
+}
 }  // namespace
 
 void document_head_pieces(const BrandingTexts& texts, std::string (&pieces)[DOCUMENT_HEAD_PIECES]) {
@@ -146,7 +193,8 @@ void document_head_pieces(const BrandingTexts& texts, std::string (&pieces)[DOCU
   pieces[7] = encoded(texts.comments);
   pieces[8] = end_tag(fmt::EL_COMMENTS) + start_tag(fmt::EL_CONTACT);
   pieces[9] = encoded(texts.contact);
-  pieces[10] = end_tag(fmt::EL_CONTACT) + end_tag(fmt::EL_MY) + start_tag(fmt::EL_BRANDING) + start_tag(fmt::EL_CAPTION);
+  pieces[10] = end_tag(fmt::EL_CONTACT) + source_tag(texts.source) + end_tag(fmt::EL_MY) + start_tag(fmt::EL_BRANDING) +
+               start_tag(fmt::EL_CAPTION);
   pieces[11] = encoded(texts.branding_caption);
   pieces[12] = end_tag(fmt::EL_CAPTION) + start_tag(fmt::EL_STATUSLINE);
   pieces[13] = encoded(texts.branding_statusline_bootup);

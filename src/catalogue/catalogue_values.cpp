@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueStore.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base64/cdecode.h"
@@ -52,6 +53,21 @@ FXulong parse_hex_u64(const char* text) {
 
 FXint parse_hex_time(const char* text) {
   return static_cast<FXint>(static_cast<uint32_t>(parse_hex_u64(text) & 0xffffffffu));
+}
+
+bool parse_checksum(const char* text, unsigned char (&out)[CHECKSUM_BYTES]) {
+  unsigned char bytes[CHECKSUM_BYTES];
+  for (size_t i = 0; i < 2 * CHECKSUM_BYTES; ++i) {
+    const int d = hex_digit(text[i]);
+    if (d < 0) return false;
+    if (i % 2 == 0)
+      bytes[i / 2] = static_cast<unsigned char>(d << 4);
+    else
+      bytes[i / 2] |= static_cast<unsigned char>(d);
+  }
+  if (text[2 * CHECKSUM_BYTES] != 0) return false;
+  std::memcpy(out, bytes, CHECKSUM_BYTES);
+  return true;
 }
 
 FXString name_decode(const FXString& encoded) {

@@ -4,9 +4,8 @@
 // Turning the values of a catalogue file back into what they stand for:
 // hexadecimal numbers and Base64 texts.
 
-#include <fx.h>
-
-#include "vantis.h"
+#include "catalogue/records.h"
+#include "fox_string.h"
 
 // An unsigned 64-bit number in base 16, read as strtoull reads it but
 // independent of the locale: optional blanks (space, \t, \n, \v, \f, \r), an
@@ -18,6 +17,11 @@ FXulong parse_hex_u64(const char* text);
 
 // A time: the low 32 bits of parse_hex_u64 as a signed value.
 FXint parse_hex_time(const char* text);
+
+// A file's checksum: exactly 2 * CHECKSUM_BYTES hexadecimal digits of
+// either case, most significant byte first, and nothing else. False (and
+// out untouched) for any other text: the file then has no checksum.
+bool parse_checksum(const char* text, unsigned char (&out)[CHECKSUM_BYTES]);
 
 // The clear text of a Base64 text: characters outside the alphabet are
 // skipped, and the result ends before the first zero byte. An empty text

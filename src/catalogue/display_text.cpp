@@ -1,5 +1,7 @@
 #include "catalogue/display_text.h"
 
+#include <fx.h>
+
 #include <atomic>
 #include <cstring>
 

@@ -8,7 +8,11 @@
 // mark, so a name never breaks a row into columns or lines and never shows
 // as nothing.
 
-#include <fx.h>
+#include "fox_string.h"
+
+namespace FX {
+class FXFont;
+}
 
 #include <cstddef>
 

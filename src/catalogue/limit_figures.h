@@ -3,7 +3,7 @@
 
 // The reader's ceilings as the messages that name them show them.
 
-#include <fx.h>
+#include "fox_string.h"
 
 #include <cstdint>
 

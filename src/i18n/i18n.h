@@ -1,7 +1,7 @@
 #ifndef VANTIS_I18N_H
 #define VANTIS_I18N_H
 
-#include <fx.h>
+#include "fox_string.h"
 
 #include <cstddef>
 #include <map>

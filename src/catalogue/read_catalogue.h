@@ -1,0 +1,45 @@
+#ifndef VANTIS_READ_CATALOGUE_H
+#define VANTIS_READ_CATALOGUE_H
+
+// Reading a catalogue file into any entry sink, without windows: the
+// viewer's load builds its tree this way, and so do the tools that only
+// need the entries (the library's indexer, comparisons).
+
+#include "branding.h"
+#include "catalogue/EntrySink.h"
+#include "catalogue/MarkupGuard.h"
+#include "fox_string.h"
+
+class JobProgress;
+
+enum class ReadFailure {
+  none,
+  // The file cannot be opened (or is a directory).
+  cannot_open,
+  // Not a readable catalogue: not XML, not well-formed, truncated, a
+  // damaged compressed stream, or no catalogue in the document.
+  damaged,
+  // The catalogue's stores reached their ceiling, or the system's memory ran out.
+  out_of_memory,
+  // A markup unit or a gathered text is longer than limits.max_unit.
+  unit_too_long,
+  // Elements nest deeper than limits.max_depth.
+  too_deep,
+  // The decompressed document is larger than limits.max_document.
+  too_large,
+};
+
+// Reads the catalogue file at path (gzip-compressed or plain) on the calling
+// thread, with one helper thread that decompresses. texts are reset when the
+// file opens; the entries go to sink as the reader hands them on, names,
+// comments and the seven texts still in their Base64 form. progress, when
+// given, follows the compressed bytes consumed. On a failure the sink has
+// received what was read before it.
+ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts,
+                                const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr);
+
+// The user's message for a failure: string 83, 84, or 230 to 233 with the
+// ceiling in it. Empty for none.
+FXString read_failure_message(ReadFailure failure, const ReadLimits& limits = ReadLimits());
+
+#endif
