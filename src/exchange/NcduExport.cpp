@@ -22,7 +22,7 @@ bool NcduExport::going_on() const { return !out.failed(); }
 void NcduExport::enter_dir(const CustomFXTreeItem&, const vn_dir& dir) {
   line = ",\n[{\"name\":\"";
   append_json_text(line, dir.name.text(), dir.name.length());
-  line += "\"}";
+  line += dir.unreadable ? "\",\"read_error\":true}" : "\"}";
   out.write(line);
 }
 

@@ -14,7 +14,8 @@ class CatOutput;
 // apparent size ("asize"), disk usage ("dsize", the apparent size, as a
 // catalogue records no blocks) and modification time ("mtime", left out
 // when before 1970, which the format cannot hold). Directories carry no
-// size of their own: the reader totals their contents. Names are written
+// size of their own: the reader totals their contents; one whose contents
+// could not be read is flagged "read_error", as the tools flag it. Names are written
 // as bytes, as the tools write them. A catalogue whose top level is not one
 // directory gets a top directory "/" around its entries. Marks and comments
 // have no place in the format.

@@ -3,6 +3,8 @@
 #include <new>
 #include <system_error>
 
+#include "catalogue/records.h"
+
 namespace {
 // Batches waiting for the target at most: enough to ride out an uneven
 // pace on either side.
@@ -30,28 +32,31 @@ PipelineSink::~PipelineSink() {
   if (worker.joinable()) worker.join();
 }
 
-void PipelineSink::push(const Entry& e, const char* name, const char* comment) {
+void PipelineSink::push(const Entry& e, const char* name, const char* comment, const unsigned char* checksum) {
   filling.entries.push_back(e);
   Entry& kept = filling.entries.back();
   kept.name = filling.bytes.size();
   filling.bytes.append(name, e.name_len);
   kept.comment = filling.bytes.size();
   filling.bytes.append(comment, e.comment_len);
+  kept.has_checksum = checksum != nullptr;
+  if (checksum) filling.bytes.append(reinterpret_cast<const char*>(checksum), CHECKSUM_BYTES);
   if (filling.entries.size() >= batch_entries) hand_over();
 }
 
 void PipelineSink::open_dir(const DirEntry& dir) {
-  push(Entry{Entry::OPEN, false, 0, dir.name_len, 0, dir.comment_len, dir.size, 0, 0, 0}, dir.name, dir.comment);
+  push(Entry{Entry::OPEN, dir.unreadable, false, 0, dir.name_len, 0, dir.comment_len, dir.size, 0, 0, 0}, dir.name,
+       dir.comment);
 }
 
 bool PipelineSink::close_dir() {
-  push(Entry{Entry::CLOSE, false, 0, 0, 0, 0, 0, 0, 0, 0}, "", "");
+  push(Entry{Entry::CLOSE, false, false, 0, 0, 0, 0, 0, 0, 0, 0}, "", "");
   return true;
 }
 
 void PipelineSink::add_file(const FileEntry& f) {
-  push(Entry{Entry::FILE_ENTRY, f.checked, 0, f.name_len, 0, f.comment_len, f.size, f.atime, f.mtime, f.ctime},
-       f.name, f.comment);
+  push(Entry{Entry::FILE_ENTRY, f.checked, false, 0, f.name_len, 0, f.comment_len, f.size, f.atime, f.mtime, f.ctime},
+       f.name, f.comment, f.checksum);
 }
 
 void PipelineSink::rethrow_failure() {
@@ -129,6 +134,7 @@ void PipelineSink::replay(const Batch& batch) {
         dir.comment = bytes + e.comment;
         dir.comment_len = e.comment_len;
         dir.size = e.size;
+        dir.unreadable = e.flag;
         target.open_dir(dir);
         break;
       }
@@ -145,7 +151,9 @@ void PipelineSink::replay(const Batch& batch) {
         file.atime = e.atime;
         file.mtime = e.mtime;
         file.ctime = e.ctime;
-        file.checked = e.checked;
+        file.checked = e.flag;
+        if (e.has_checksum)
+          file.checksum = reinterpret_cast<const unsigned char*>(bytes + e.comment + e.comment_len);
         target.add_file(file);
         break;
       }

@@ -1,8 +1,6 @@
 #ifndef VANTIS_PIPELINE_SINK_H
 #define VANTIS_PIPELINE_SINK_H
 
-#include <fx.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,21 +43,25 @@ class PipelineSink : public EntrySink {
  private:
   struct Entry {
     enum Kind : uint8_t { OPEN, CLOSE, FILE_ENTRY } kind;
-    bool checked;
+    // A file's mark, or a directory's unreadable flag.
+    bool flag;
+    bool has_checksum;
+    // Offsets into the batch's bytes: the name, the comment, then the
+    // checksum when there is one.
     size_t name;
     size_t name_len;
     size_t comment;
     size_t comment_len;
-    FXulong size;
-    FXint atime, mtime, ctime;
+    uint64_t size;
+    int32_t atime, mtime, ctime;
   };
   struct Batch {
     std::vector<Entry> entries;
-    // The names and comments of the entries, one after another.
+    // The names, comments and checksums of the entries, one after another.
     std::string bytes;
   };
 
-  void push(const Entry& e, const char* name, const char* comment);
+  void push(const Entry& e, const char* name, const char* comment, const unsigned char* checksum = nullptr);
   void hand_over();
   void work();
   void replay(const Batch& batch);
