@@ -83,3 +83,34 @@ int peak_rss_main(char** command) {
   std::printf("%ld\n", run.max_rss_kb);
   return run.ok ? 0 : 1;
 }
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void run_rounds(std::vector<Contender>& contenders, int rounds) {
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : contenders) {
+      ChildRun run = run_child(c.argv, c.in);
+      if (!run.ok) {
+        std::fprintf(stderr, "%s failed\n", c.label);
+        std::exit(1);
+      }
+      c.runs.push_back(run);
+    }
+  }
+}
+
+void print_ratio(const Contender& a, const Contender& b, const char* target) {
+  std::vector<double> wall, cpu, a_wall;
+  for (size_t i = 0; i < a.runs.size(); ++i) {
+    wall.push_back(a.runs[i].seconds / b.runs[i].seconds);
+    cpu.push_back(a.runs[i].cpu_seconds / b.runs[i].cpu_seconds);
+    a_wall.push_back(a.runs[i].seconds);
+  }
+  std::printf("  %-34s %5.2f s   / %-26s ratio %.2f wall, %.2f cpu%s%s\n", a.label, median(a_wall), b.label,
+              median(wall), median(cpu), target ? "   " : "", target ? target : "");
+}
+

@@ -33,6 +33,26 @@ double best_child_time(const std::vector<const char*>& argv, const char* in, int
 
 const char* verdict(bool met);
 
+double median(std::vector<double> values);
+
+// Commands run side by side: each round runs every command once, in turn, so
+// a busy machine slows them alike; ratios are taken within a round and the
+// median over the rounds is reported.
+struct Contender {
+  const char* label;
+  std::vector<const char*> argv;
+  std::vector<ChildRun> runs;
+  // Standard input of the command, when not inherited.
+  const char* in = nullptr;
+};
+
+// Runs every contender once per round; exits the program when one fails.
+void run_rounds(std::vector<Contender>& contenders, int rounds);
+
+// Prints the median ratios of a to b over their rounds, wall clock and
+// processor time, with the target's text when there is one.
+void print_ratio(const Contender& a, const Contender& b, const char* target);
+
 // The helper mode of measure_peak_rss: a benchmark's main() calls it when its
 // arguments are "--peak-rss COMMAND...": runs the command and prints its peak
 // resident memory in kB; fails with it.

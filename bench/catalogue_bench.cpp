@@ -1,6 +1,6 @@
 // Load, save and memory figures of a 1,000,000-entry catalogue against gzip.
 //
-// Generates the benchmarks' catalogue (generated_catalogue.h: about 10 files
+// Generates the benchmarks' catalogue (bench_catalogue.h: about 10 files
 // per directory, up to 9 levels, 15 % non-ASCII names, some comments and
 // marks) from a fixed seed in a temporary directory, then reports:
 //   load  in-process parse, decoding and directory marks, against gzip -dc
@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_catalogue.h"
 #include "bench_support.h"
 #include "branding.h"
 #include "cat/cat_jobs.h"
 #include "debug.h"
-#include "generated_catalogue.h"
 #include "shared_icons.h"
 #include "widgets/CustomFXTreeList.h"
 
@@ -57,46 +57,6 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
   if (a) gzclose(a);
   if (b) gzclose(b);
   return same;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Commands run side by side: each round runs every command once, in turn, so
-// a busy machine slows them alike; ratios are taken within a round and the
-// median over the rounds is reported.
-struct Contender {
-  const char* label;
-  std::vector<const char*> argv;
-  std::vector<ChildRun> runs;
-};
-
-void run_rounds(std::vector<Contender>& contenders, int rounds) {
-  for (int r = 0; r < rounds; ++r) {
-    for (Contender& c : contenders) {
-      ChildRun run = run_child(c.argv, nullptr);
-      if (!run.ok) {
-        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
-        std::exit(1);
-      }
-      c.runs.push_back(run);
-    }
-  }
-}
-
-// Median ratios of a to b, wall clock and processor time.
-void print_ratio(const Contender& a, const Contender& b, const char* target) {
-  std::vector<double> wall, cpu, a_wall;
-  for (size_t i = 0; i < a.runs.size(); ++i) {
-    wall.push_back(a.runs[i].seconds / b.runs[i].seconds);
-    cpu.push_back(a.runs[i].cpu_seconds / b.runs[i].cpu_seconds);
-    a_wall.push_back(a.runs[i].seconds);
-  }
-  std::printf("  %-34s %5.2f s   / %-26s ratio %.2f wall, %.2f cpu%s%s\n", a.label, median(a_wall), b.label,
-              median(wall), median(cpu), target ? "   " : "", target ? target : "");
 }
 
 }  // namespace
@@ -141,12 +101,13 @@ int main(int argc, char** argv) {
   std::printf("generating %zu entries in %s ...\n", entries, dir.c_str());
   std::fflush(stdout);
   auto t_gen = std::chrono::steady_clock::now();
-  GeneratedCounts counts;
-  if (!write_generated_catalogue(entries, xml, file, counts) || !write_empty_catalogue(empty_xml, empty)) {
+  const Catalogue generated = generate(entries);
+  const size_t dirs = generated.dirs, files = generated.files;
+  if (!write_catalogue(generated, bench_texts(), xml, file) ||
+      !write_catalogue(Catalogue(), BrandingTexts(), empty_xml, empty)) {
     std::fprintf(stderr, "catalogue_bench: cannot write the catalogue in %s\n", dir.c_str());
     return 1;
   }
-  const size_t dirs = counts.dirs, files = counts.files;
   struct stat xml_stat {}, gz_stat {};
   stat(xml.c_str(), &xml_stat);
   stat(file.c_str(), &gz_stat);

@@ -1,5 +1,5 @@
 // The size map, the statistics and the duplicates of the 1,000,000-entry
-// benchmark catalogue (generated_catalogue.h), side by side with the file
+// benchmark catalogue (bench_catalogue.h), side by side with the file
 // list's fill of the catalogue's largest directory in the real main window:
 //   map     layout and paint of the top directory's map at 1280×800
 //           (TreemapPicture), and with a display its upload to an image
@@ -33,7 +33,7 @@
 #include "cat/cat_jobs.h"
 #include "catalogue/CatalogueStats.h"
 #include "catalogue/DuplicateFinder.h"
-#include "generated_catalogue.h"
+#include "bench_catalogue.h"
 #include "main.h"
 #include "threads/TestingThread.h"
 #include "utils/gfx/GraphicsProvider.h"
@@ -129,8 +129,11 @@ int main(int argc, char** argv) {
   const std::string dir = dir_template;
   const std::string xml = dir + "/catalogue.xml";
   const std::string file = dir + "/catalogue.vantis";
-  GeneratedCounts counts;
-  if (!write_generated_catalogue(entries, xml, file, counts)) {
+  const Catalogue generated = generate(entries);
+  struct {
+    size_t dirs, files;
+  } counts = {generated.dirs, generated.files};
+  if (!write_catalogue(generated, bench_texts(), xml, file)) {
     std::fprintf(stderr, "figures_bench: cannot write the catalogue in %s\n", dir.c_str());
     return 1;
   }

@@ -10,10 +10,12 @@ case "${1:-run}" in
   # The installation check (tests/e2e/packaging.sh) renders the manual pages
   # with man and runs the validators of the desktop entry, the metadata and
   # the media type. llvm brings llvm-symbolizer, which turns the addresses in
-  # the fuzz target's findings into function names and lines.
+  # the fuzz targets' findings into function names and lines. ncdu, gdu and
+  # chromium are the real programs the exchange formats are checked against
+  # (tests/e2e/exchange.sh, bench/exchange_bench).
   test) wanted=("${common[@]}" libgtest-dev libxcomposite-dev xvfb xauth xdotool imagemagick x11-utils clang
                 libclang-rt-14-dev llvm python3 tesseract-ocr tesseract-ocr-lit xclip
-                man-db desktop-file-utils appstream shared-mime-info) ;;
+                man-db desktop-file-utils appstream shared-mime-info ncdu gdu chromium) ;;
   # Building the Debian package, and the validators of what it installs.
   package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
                    man-db) ;;

@@ -71,6 +71,8 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SAVE_SIZE_MAP, MainWindow::on_menu_save_size_map),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_STATS, MainWindow::on_menu_stats),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_DUPLICATES, MainWindow::on_menu_duplicates),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EXPORT, MainWindow::on_menu_export),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_IMPORT, MainWindow::on_menu_import),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -190,6 +192,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_tree, getstring(2116), NULL, this, ID_MENU_STATS);
   new FXMenuCommand(menu_tree, getstring(2130), NULL, this, ID_MENU_DUPLICATES);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
+  new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
+  new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);

@@ -28,6 +28,7 @@ class TestingThread;
 struct vn_dir;
 struct vn_file;
 struct vn_link;
+enum class ExportFormat;
 
 // The colours of the application theme.
 struct ColorTheme {
@@ -151,6 +152,8 @@ class MainWindow : public FXMainWindow, public CatalogueView {
     ID_MENU_SAVE_SIZE_MAP,
     ID_MENU_STATS,
     ID_MENU_DUPLICATES,
+    ID_MENU_EXPORT,
+    ID_MENU_IMPORT,
     ID_LAST
   };
 
@@ -298,6 +301,17 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // New catalogues (main_scan.cpp)
   long on_menu_new(FXObject*, FXSelector, void*);
 
+  // Exchange with other programs (main_exchange.cpp)
+  long on_menu_export(FXObject*, FXSelector, void*);
+  long on_menu_import(FXObject*, FXSelector, void*);
+  // Runs the import job in the progress window; on success the imported
+  // catalogue replaces the one on screen as a scanned one does (new, not
+  // saved) and a box tells what came in and what was left out. True on success.
+  bool import_catalogue(const FXString& path);
+  // Runs the export job in the progress window, writing the catalogue on
+  // screen to exactly path; true when the file is complete and in place.
+  bool export_to(const FXString& path, ExportFormat format);
+
  private:
   // The application's normal font before the theme replaced it; put back
   // before the theme font is deleted.
@@ -318,6 +332,8 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   FXString last_folder;
   // The status bar's idle text before a catalogue replaced it.
   FXString usual_status_text;
+  // The file type last chosen in the export dialog.
+  FXint export_type = 0;
 
   // Joins the two start-up threads (waiting for the self-check when it still
   // runs), then deletes them and their signal; the barrier outlives them as a

@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include "branding.h"
 #include "cat/CatOutput.h"
 #include "cat/cat_find.h"
+#include "cat/cat_import.h"
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
@@ -41,6 +44,7 @@
 #include "catalogue/CatalogueStats.h"
 #include "catalogue/DuplicateFinder.h"
 #include "catalogue/entry_lookup.h"
+#include "exchange/catalogue_export.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "shared_icons.h"
@@ -60,6 +64,8 @@ const char USAGE[] =
     "       vantis-cat treemap FILE OUT.png [--size WxH] [--dir PATH]\n"
     "       vantis-cat stats FILE [--dir PATH]\n"
     "       vantis-cat dupes FILE...\n"
+    "       vantis-cat export FILE --format FORMAT [-o OUT]\n"
+    "       vantis-cat import EXPORT OUT [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -89,6 +95,19 @@ const char USAGE[] =
     "        left out: \"by\" and what was compared, then per group, largest\n"
     "        waste first, \"group\" (files, size, waste) and one \"file\" line\n"
     "        (catalogue, path) per file, last \"total\" (groups, files, waste)\n"
+    "  export  write the catalogue for other programs to standard output, or to\n"
+    "        OUT (replaced only when complete). FORMAT is csv (RFC 4180, a header\n"
+    "        row, then kind, path, size, mtime, ctime, atime, mark and comment as\n"
+    "        list has them, the times as ISO 8601 in UTC), ncdu (the JSON export\n"
+    "        of ncdu and gdu, so that ncdu -f OUT browses it: names, apparent\n"
+    "        sizes, modification times) or html (one web page: owner texts, the\n"
+    "        tree to open and close, a search box)\n"
+    "  import  make the catalogue OUT from EXPORT, written by ncdu -o or gdu -o\n"
+    "        (\"-\" reads standard input; gzip-compressed or plain), saved as scan\n"
+    "        saves: names, apparent sizes, modification times (0 where the export\n"
+    "        has none); entries the export marks as excluded or not read are\n"
+    "        left out and counted. A damaged export writes nothing and is\n"
+    "        reported with the byte offset of the damage\n"
     "\n"
     "Options of find (a SIZE or DATE may also follow an = sign):\n"
     "  --regex           PATTERN is a regular expression\n"
@@ -114,15 +133,21 @@ const char USAGE[] =
     "  --welcome TEXT    the message shown when the catalogue is opened\n"
     "  --no-empty-dirs   leave out directories with no file anywhere below them\n"
     "  --cross-mounts    enter directories of other file systems too\n"
-    "  --quiet           no progress line and no summary\n"
+    "  --quiet           no progress line and no summary (import: no summary)\n"
     "On a terminal scan shows its progress on standard error; at the end it\n"
     "prints a summary line on standard output, and lists the entries it could\n"
     "not read on standard error. Its exit status is 0 when every entry was read,\n"
     "3 when the catalogue was written without the entries it could not read,\n"
     "1 when nothing was written, 2 for a usage error.\n"
     "\n"
+    "Options of import: the text options of scan, and --quiet. Its summary line\n"
+    "also counts the entries left out and the files without a modification\n"
+    "time; its exit status is 3 when entries the export could not read were\n"
+    "left out, otherwise as scan's.\n"
+    "\n"
     "In names, comments and texts a backslash, tab, line feed and carriage return\n"
-    "are written \\\\, \\t, \\n and \\r.\n";
+    "are written \\\\, \\t, \\n and \\r; in export's csv, each byte that is not\n"
+    "part of well-formed UTF-8 is written \\xhh as well.\n";
 
 const int EXIT_FAILED = 1;
 const int EXIT_USAGE = 2;
@@ -194,8 +219,12 @@ FXString* text_option(const std::string& name, BrandingTexts& texts) {
   return nullptr;
 }
 
-bool parse_scan(char** args, int n, ScanRequest& request) {
-  std::vector<const char*> operands;
+// Sorts args into operands and options: the text options fill texts (their
+// text the next argument or after "="), any other option goes to flag(),
+// which says whether it knows it. "--" ends the options. False for an
+// unknown option or a text option without its text.
+bool parse_text_options(char** args, int n, BrandingTexts& texts, const std::function<bool(const std::string&)>& flag,
+                        std::vector<const char*>& operands) {
   bool options_end = false;
   for (int i = 0; i < n; ++i) {
     const std::string arg = args[i];
@@ -209,26 +238,34 @@ bool parse_scan(char** args, int n, ScanRequest& request) {
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    if (FXString* text = text_option(name, request.texts)) {
+    if (FXString* text = text_option(name, texts)) {
       if (eq != std::string::npos)
         *text = arg.c_str() + eq + 1;
       else if (i + 1 < n)
         *text = args[++i];
       else
         return false;
-    } else if (eq != std::string::npos) {
-      return false;
-    } else if (name == "--no-empty-dirs") {
-      request.options.keep_empty_dirs = false;
-    } else if (name == "--cross-mounts") {
-      request.options.cross_mounts = true;
-    } else if (name == "--quiet") {
-      request.quiet = true;
-    } else {
+    } else if (eq != std::string::npos || !flag(name)) {
       return false;
     }
   }
-  if (operands.size() != 2) return false;
+  return true;
+}
+
+bool parse_scan(char** args, int n, ScanRequest& request) {
+  std::vector<const char*> operands;
+  const auto flag = [&request](const std::string& name) {
+    if (name == "--no-empty-dirs")
+      request.options.keep_empty_dirs = false;
+    else if (name == "--cross-mounts")
+      request.options.cross_mounts = true;
+    else if (name == "--quiet")
+      request.quiet = true;
+    else
+      return false;
+    return true;
+  };
+  if (!parse_text_options(args, n, request.texts, flag, operands) || operands.size() != 2) return false;
   request.dir = operands[0];
   request.out = operands[1];
   return !request.dir.empty() && !request.out.empty();
@@ -404,6 +441,76 @@ int dupes(FXApp& app, char** args, int n) {
   return output_status(out);
 }
 
+// ------------------------------------------------------ import, export
+
+int import_export(FXApp& app, char** args, int n) {
+  BrandingTexts texts;
+  bool quiet = false;
+  std::vector<const char*> operands;
+  const auto flag = [&quiet](const std::string& name) { return name == "--quiet" && (quiet = true); };
+  if (!parse_text_options(args, n, texts, flag, operands) || operands.size() != 2 || !*operands[0] || !*operands[1])
+    return usage();
+  const std::string in = operands[0];
+  const FXString out = operands[1];
+  catch_interrupts();
+  CatImportOutcome outcome = cat_import(&app, in, out, texts, [] { return interrupted != 0; });
+  if (interrupted) return die_by_interrupt();
+  if (!outcome.written) return failure(outcome.error_in_output ? out.text() : in.c_str(), outcome.error);
+
+  const ImportCounts& c = outcome.counts;
+  if (!quiet) {
+    std::string text;
+    cat_escape_append(text, in.c_str());
+    text += ": directories " + grouped(c.dirs) + ", files " + grouped(c.files) + ", bytes " + grouped(c.bytes);
+    if (c.excluded) text += "; excluded " + grouped(c.excluded);
+    if (c.unreadable) text += "; not read " + grouped(c.unreadable);
+    if (c.without_mtime) text += "; without modification time " + grouped(c.without_mtime);
+    if (c.clamped_times) text += "; times clamped " + grouped(c.clamped_times);
+    CatOutput output(STDOUT_FILENO);
+    output.write(text);
+    output.put('\n');
+    if (output_status(output) != 0) return EXIT_FAILED;
+  }
+  return c.unreadable ? EXIT_PARTLY_READ : 0;
+}
+
+int export_as(FXApp& app, char** args, int n) {
+  const char* file = nullptr;
+  const char* out = nullptr;
+  bool have_format = false;
+  ExportFormat format = ExportFormat::csv;
+  for (int i = 0; i < n; ++i) {
+    const std::string arg = args[i];
+    if (arg == "--format" && i + 1 < n) {
+      if (!export_format_named(args[++i], format)) return usage();
+      have_format = true;
+    } else if (arg.compare(0, 9, "--format=") == 0) {
+      if (!export_format_named(arg.substr(9), format)) return usage();
+      have_format = true;
+    } else if (arg == "-o" && i + 1 < n) {
+      out = args[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage();
+    } else if (!file) {
+      file = args[i];
+    } else {
+      return usage();
+    }
+  }
+  if (!file || !have_format || (out && !*out)) return usage();
+
+  std::unique_ptr<FXMainWindow> holder(new FXMainWindow(&app, "vantis-cat"));
+  CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
+  BrandingTexts texts;
+  FXString error;
+  if (!cat_load(&app, file, *tree, texts, error)) return failure(file, error);
+  const time_t now = std::time(nullptr);
+  if (out) return export_catalogue_file(*tree, texts, format, now, out) ? 0 : failure(out, getstring(55));
+  CatOutput output(STDOUT_FILENO);
+  export_catalogue(*tree, texts, format, now, output);
+  return output_status(output);
+}
+
 // ------------------------------------------------------------ the others
 
 int run(FXApp& app, const char* command, char** files, int nfiles) {
@@ -411,6 +518,8 @@ int run(FXApp& app, const char* command, char** files, int nfiles) {
   if (std::strcmp(command, "treemap") == 0) return treemap(app, files, nfiles);
   if (std::strcmp(command, "stats") == 0) return stats(app, files, nfiles);
   if (std::strcmp(command, "dupes") == 0) return dupes(app, files, nfiles);
+  if (std::strcmp(command, "import") == 0) return import_export(app, files, nfiles);
+  if (std::strcmp(command, "export") == 0) return export_as(app, files, nfiles);
   bool list = std::strcmp(command, "list") == 0;
   bool info = std::strcmp(command, "info") == 0;
   bool copy = std::strcmp(command, "copy") == 0;

@@ -23,6 +23,10 @@ TEST(StringTable, HoldsEntriesZeroTo234Only) {
   for (int id = 2101; id <= 2139; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(2140), nullptr);
   EXPECT_STREQ(t->getstring(2112), "%s — smulkūs įrašai: %s, %s");
+  // Exchange with other programs: menus, dialogs, import messages, the web page.
+  for (int id = 2201; id <= 2237; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(2200), nullptr);
+  EXPECT_EQ(t->getstring(2238), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "
@@ -32,6 +36,32 @@ TEST(StringTable, HoldsEntriesZeroTo234Only) {
   EXPECT_STREQ(t->getstring(202),
                "Dėmesio, failų sąrašas nebuvo įrašytas arba failas pasikeitė nuo paskutinio įrašymo\n\nAr tikrai "
                "norite atsisakyti pakeitimų ir pakeisti failų sąrašą?");
+}
+
+// The exchange texts that are formats take exactly the values the code
+// gives them: one more or less %s would read past its arguments.
+TEST(StringTable, ExchangeFormatsTakeTheirValues) {
+  const struct {
+    int id;
+    int values;
+  } cases[] = {{2210, 3}, {2211, 1}, {2212, 1}, {2213, 1}, {2214, 1}, {2215, 2}, {2222, 1}, {2223, 1},
+               {2224, 1}, {2225, 1}, {2226, 1}, {2230, 1}, {2231, 1}, {2233, 3}, {2237, 1}};
+  for (const auto& c : cases) {
+    const std::string text = Internationalization::instance()->getstring(c.id);
+    int values = 0;
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 2)) {
+      EXPECT_EQ(text[at + 1], 's') << c.id;
+      ++values;
+    }
+    EXPECT_EQ(values, c.values) << c.id;
+  }
+  for (int id = 2201; id <= 2237; ++id) {
+    bool listed = false;
+    for (const auto& c : cases) listed = listed || c.id == id;
+    if (!listed) {
+      EXPECT_EQ(std::string(Internationalization::instance()->getstring(id)).find('%'), std::string::npos) << id;
+    }
+  }
 }
 
 TEST(StringTable, EscapesAndDistinctEntriesWithEqualTexts) {

@@ -42,6 +42,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(15), MainWindow::ID_MENU_NEW},
                          {t->getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
+                         {t->getstring(2202), MainWindow::ID_MENU_IMPORT},
+                         {t->getstring(2201), MainWindow::ID_MENU_EXPORT},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));

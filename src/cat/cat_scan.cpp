@@ -1,51 +1,21 @@
 #include "cat/cat_scan.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 
-#include "catalogue/CatalogueBuilder.h"
-#include "catalogue/CatalogueSave.h"
-#include "catalogue/SegmentCompressor.h"
-#include "catalogue/SegmentedSave.h"
-#include "debug.h"
+#include "cat/StreamedCatalogueFile.h"
 #include "i18n/i18n.h"
 #include "scan/SystemFileSystem.h"
-#include "widgets/CustomFXTreeList.h"
 
 namespace {
 
 const auto TICK = std::chrono::milliseconds(100);
-
-// An unnamed file beside path, gone as soon as it is closed.
-int open_scratch_beside(const FXString& path) {
-  FXString dir = FXPath::directory(path);
-  if (dir.empty()) dir = ".";
-  int fd = open(dir.text(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  // A file system without unnamed files: a named one, removed at once.
-  FXString name = dir + "/.vantis-scratch-XXXXXX";
-  fd = mkostemp(&name[0], O_CLOEXEC);
-  if (fd >= 0) unlink(name.text());
-  return fd;
-}
-
-// Closes a descriptor when it goes.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 
@@ -54,32 +24,16 @@ CatScanOutcome cat_scan(FXApp* app, const std::string& dir, const FXString& out,
                         const std::function<void(const ScanCounts&, const std::string&)>& progress,
                         const std::function<bool()>& stop) {
   CatScanOutcome outcome;
-  CatalogueSave save;
-  if (!save.open(out, CatalogueSave::Stream::raw)) {
-    outcome.error = getstring(55);
-    return outcome;
-  }
-  Descriptor scratch{open_scratch_beside(save.temporary())};
-  if (scratch.fd < 0) {
-    DBG_LOG("no scratch file beside %s: %s", out.text(), std::strerror(errno));
+  StreamedCatalogueFile file(app, texts, options.keep_empty_dirs);
+  if (!file.open(out)) {
     outcome.error = getstring(55);
     return outcome;
   }
   ScanOptions walk = options;
   // The catalogue being written may lie inside the tree: it is left out.
   struct stat being_written;
-  if (fstat(save.raw_fd(), &being_written) == 0) walk.skip.push_back({being_written.st_dev, being_written.st_ino});
+  if (fstat(file.written_fd(), &being_written) == 0) walk.skip.push_back({being_written.st_dev, being_written.st_ino});
 
-  SegmentCompressor compressor(scratch.fd);
-  compressor.start();
-  // A window that is never created holds the tree, as in a load.
-  std::unique_ptr<FXMainWindow> holder(new FXMainWindow(app, "scan"));
-  CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
-  CatalogueBuilder::Options entries;
-  entries.total_sizes = true;
-  entries.keep_empty_dirs = options.keep_empty_dirs;
-  CatalogueBuilder builder(*tree, entries);
-  SegmentedSave segmented(builder, compressor, texts);
   SystemFileSystem fs;
   DirectoryScanner scanner(fs, walk);
 
@@ -95,11 +49,8 @@ CatScanOutcome cat_scan(FXApp* app, const std::string& dir, const FXString& out,
     bool oom = false;
     bool ok = false;
     try {
-      result = scanner.scan(dir, segmented);
-      if (result.started && !result.cancelled) {
-        const std::vector<size_t> order = segmented.finish();
-        ok = compressor.finish() && compressor.write(save.raw_fd(), order);
-      }
+      result = scanner.scan(dir, file.sink());
+      if (result.started && !result.cancelled) ok = file.write();
     } catch (const std::bad_alloc&) {
       oom = true;
     }
@@ -118,14 +69,13 @@ CatScanOutcome cat_scan(FXApp* app, const std::string& dir, const FXString& out,
       if (!stopped && stop && stop()) {
         stopped = true;
         scanner.cancel();
-        compressor.stop();
+        file.stop();
       }
       if (progress) progress(scanner.counts(), scanner.current_path());
       guard.lock();
     }
   }
   worker.join();
-  compressor.abandon();
 
   const ScanResult& result = outcome.scan;
   if (out_of_memory) {
@@ -134,7 +84,7 @@ CatScanOutcome cat_scan(FXApp* app, const std::string& dir, const FXString& out,
     outcome.error = std::strerror(result.root_error);
   } else if (stopped || result.cancelled || (stop && stop())) {
     outcome.scan.cancelled = true;
-  } else if (!save.finish(complete)) {
+  } else if (!file.finish(complete)) {
     outcome.error = getstring(55);
   } else {
     outcome.written = true;
