@@ -104,9 +104,9 @@ highlight_band() {
     awk -F'[,:]' -v y="$2" '/#678DB2/ { sel[$2] = 1 }
       END { if (!(y in sel)) exit; t = y; while ((t - 1) in sel) t--; b = y; while ((b + 1) in sel) b++; print t, b }'
 }
-# Clicks the k-th command (separators not counted) of the n-th menu.
-menu_command() {
-  local g pane y=3 n=0 band
+# Clicks the k-th command (separators not counted), or the last, of the n-th menu.
+menu_command() { # menu number, command number or "last"
+  local g pane y=3 n=0 band last=
   g=$(open_menu "$1") || fail "menu $1 did not open"
   pane=$(pane_id)
   read -r px py pw ph <<<"$g"
@@ -117,12 +117,21 @@ menu_command() {
     if [ -z "$band" ]; then y=$((y + 1)); continue; fi
     n=$((n + 1))
     if [ "$n" = "$2" ]; then xdotool click 1; return 0; fi
+    last=$y
     y=$(( ${band#* } + 1 ))
   done
+  if [ "$2" = last ] && [ -n "$last" ]; then
+    xdotool mousemove $((px + pw / 2)) $((py + last))
+    sleep 0.05
+    xdotool click 1
+    return 0
+  fi
   fail "menu $1 has no command $2"
 }
+
 ACTIONS=1 BRANDING=4
-SAVE=3 QUIT=4
+# Quit is the menu's last command, wherever commands are added before it.
+SAVE=3 QUIT=last
 
 # Waits for the message box titled $1, takes its picture as $2 and presses
 # the keys $3 (Return: its first button) in it.
