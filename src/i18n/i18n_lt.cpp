@@ -237,5 +237,7 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {232, "Pasirinkto failo atidarymo klaida - katalogų medis gilesnis nei %s lygių."},
       {233, "Pasirinkto failo atidarymo klaida - išskleistas failas didesnis nei %s."},
       {234, "Duomenų išsaugojimo klaida - vardas, komentaras ar tekstas per ilgas: faile jis užimtų daugiau nei %s, o tokio failo nebūtų galima atidaryti."},
+      {1801, "Išnykusių įrašų komentarai (%s):"},
+      {1802, "Kataloge neužrašyta, iš kurio aplanko jis sukurtas: nurodykite aplanką."},
   };
 }
