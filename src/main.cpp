@@ -64,6 +64,9 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SEARCH, MainWindow::on_menu_search),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_UPDATE, MainWindow::on_menu_update),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_COMPARE, MainWindow::on_menu_compare),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_CATALOGUE_ABOUT, MainWindow::on_menu_catalogue_about),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -163,6 +166,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
+  new FXMenuCommand(menu_actions, getstring(1803), NULL, this, ID_MENU_UPDATE);
+  new FXMenuCommand(menu_actions, getstring(1804), NULL, this, ID_MENU_COMPARE);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   // The entry's text names its accelerator, Ctrl+F, which the entry puts
   // into this window's accelerator table.
@@ -175,6 +180,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_branding, getstring(29), NULL, this, ID_MENU_EDIT_STATUSBAR);
   new FXMenuCommand(menu_branding, getstring(30), NULL, this, ID_MENU_EDIT_USER);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
+  new FXMenuCommand(menu_help, getstring(1825), NULL, this, ID_MENU_CATALOGUE_ABOUT);
 
   // Name ascending is in place from the start, so the first press of the
   // name button sorts descending.

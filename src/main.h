@@ -136,6 +136,9 @@ class MainWindow : public FXMainWindow, public CatalogueView {
     ID_INIT_SIGNAL,
     ID_LOAD_INITIAL,
     ID_MENU_SEARCH,
+    ID_MENU_UPDATE,
+    ID_MENU_COMPARE,
+    ID_MENU_CATALOGUE_ABOUT,
     ID_LAST
   };
 
@@ -269,6 +272,11 @@ class MainWindow : public FXMainWindow, public CatalogueView {
 
   // New catalogues (main_scan.cpp)
   long on_menu_new(FXObject*, FXSelector, void*);
+
+  // Keeping the catalogue true to its disc (main_update.cpp)
+  long on_menu_update(FXObject*, FXSelector, void*);
+  long on_menu_compare(FXObject*, FXSelector, void*);
+  long on_menu_catalogue_about(FXObject*, FXSelector, void*);
 
  private:
   // The application's normal font before the theme replaced it; put back

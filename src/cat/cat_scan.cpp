@@ -112,8 +112,8 @@ CatScanOutcome cat_scan(FXApp* app, CatScanRequest request,
   if (request.checksums) hashing.reset(new HashingSink(request.dir, catalogue));
   EntrySink& checked = hashing ? static_cast<EntrySink&>(*hashing) : catalogue;
   EntrySink& front = request.stage ? request.stage->front(checked) : checked;
-  SystemFileSystem fs;
-  DirectoryScanner scanner(fs, walk);
+  SystemFileSystem system_fs;
+  DirectoryScanner scanner(request.fs ? *request.fs : system_fs, walk);
 
   // The walk, then the rest of the compressing and the writing, on a thread
   // of their own; this one watches.

@@ -45,6 +45,8 @@ struct CatScanRequest {
   ScanStage* stage = nullptr;
   // Where the file system's UUID and label are found.
   SourceProbe::Places places;
+  // The file system walked; null: the real one.
+  ScanFileSystem* fs = nullptr;
 };
 
 // How far a scan has got.

@@ -67,6 +67,7 @@ CatUpdateOutcome cat_update(FXApp* app, const CatUpdateRequest& request,
   scan.checksums = request.checksums || request.rehash;
   scan.stage = &stage;
   scan.places = request.places;
+  scan.fs = request.fs;
   outcome.scan = cat_scan(app, scan, progress, stop);
   if (!outcome.scan.complete) outcome.update.reset();
   outcome.error = outcome.scan.error;

@@ -29,6 +29,8 @@ struct CatUpdateRequest {
   bool rehash = false;
   // Where the file system's UUID and label are found.
   SourceProbe::Places places;
+  // The file system walked; null: the real one.
+  ScanFileSystem* fs = nullptr;
   // Asked when the folder lies on another file system than the recorded
   // one; the update goes on only when it says yes.
   std::function<bool(const CatalogueSource& recorded, const CatalogueSource& now)> other_file_system;

@@ -59,6 +59,7 @@ CatVerifyOutcome cat_verify(FXApp* app, const CatVerifyRequest& request,
   scan.checksums = true;
   scan.stage = &stage;
   scan.places = request.places;
+  scan.fs = request.fs;
   outcome.scan = cat_scan(app, scan, progress, stop);
   if (!outcome.scan.complete) {
     outcome.diff.reset();

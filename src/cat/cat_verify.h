@@ -20,6 +20,8 @@ struct CatVerifyRequest {
   // The folder; empty: the one the catalogue records.
   std::string dir;
   SourceProbe::Places places;
+  // The file system walked; null: the real one.
+  ScanFileSystem* fs = nullptr;
 };
 
 struct CatVerifyOutcome {

@@ -56,6 +56,7 @@ class CatalogueDiff {
   CatalogueDiff(const EntryTable& old_table, const EntryTable& new_table, bool user_data = false);
 
   const Counts& counts() const { return totals; }
+  bool compares_user_data() const { return user_data; }
   bool equal() const { return totals.total() == 0; }
 
   uint32_t old_of(uint32_t new_entry) const { return old_of_new[new_entry]; }

@@ -48,3 +48,17 @@ void fill_table_from_tree(CustomFXTreeList& tree, EntryTable& table) {
   }
   table.finish();
 }
+
+bool tree_has_checksums(CustomFXTreeList& tree) {
+  for (CustomFXTreeItem* item = tree.getFirstItem(); item;) {
+    if (vn_file* f = as_file(item->getData()))
+      if (f->checksum) return true;
+    if (item->getFirst()) {
+      item = item->getFirst();
+      continue;
+    }
+    while (item && !item->getNext()) item = item->getParent();
+    if (item) item = item->getNext();
+  }
+  return false;
+}

@@ -12,4 +12,7 @@ class EntryTable;
 // Adds every entry of tree to table and finishes it.
 void fill_table_from_tree(CustomFXTreeList& tree, EntryTable& table);
 
+// Whether any file of tree has a checksum.
+bool tree_has_checksums(CustomFXTreeList& tree);
+
 #endif
