@@ -41,6 +41,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   EXPECT_EQ(actions, (std::vector<MenuEntry>{
                          {t->getstring(15), MainWindow::ID_MENU_NEW},
                          {t->getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
+                         {t->getstring(1803), MainWindow::ID_MENU_UPDATE},
+                         {t->getstring(1804), MainWindow::ID_MENU_COMPARE},
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
@@ -66,7 +68,6 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     FXSelector id;
   } singles[] = {
       {window->menu_view, 21, MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
-      {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
   };
   for (const Single& s : singles) {
     std::vector<MenuEntry> e = menu_entries(s.pane);
@@ -74,6 +75,10 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(e[0].text, t->getstring(s.text));
     EXPECT_EQ(e[0].id, s.id);
   }
+
+  EXPECT_EQ(menu_entries(window->menu_help),
+            (std::vector<MenuEntry>{{t->getstring(112), MainWindow::ID_MENU_HELP_ABOUT},
+                                    {t->getstring(1825), MainWindow::ID_MENU_CATALOGUE_ABOUT}}));
 
   std::vector<std::string> titles;
   for (FXWindow* w = window->menu->getFirst(); w; w = w->getNext())
