@@ -3,7 +3,6 @@
 // new entry continues which old one; and the lines vantis-cat prints.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -69,8 +68,8 @@ std::vector<std::string> changes(const CatalogueDiff& diff) {
   std::vector<std::string> out;
   const char* const words[] = {"added", "removed", "changed", "moved", "user"};
   diff.walk([&](const CatalogueDiff::Change& c, const std::string& path) {
-    const bool dir = c.new_entry != EntryTable::NONE ? diff.new_entries()[c.new_entry].dir
-                                                      : diff.old_entries()[c.old_entry].dir;
+    const bool dir =
+        c.new_entry != EntryTable::NONE ? diff.new_entries()[c.new_entry].dir : diff.old_entries()[c.old_entry].dir;
     std::string line = std::string(words[static_cast<int>(c.kind)]) + (dir ? " d " : " f ") + path;
     if (c.kind == CatalogueDiff::Kind::moved) line += " -> " + diff.new_entries().path(c.new_entry);
     if (c.what & CatalogueDiff::SIZE) line += " size";
@@ -108,8 +107,13 @@ TEST(CatalogueDiff, PairsOfTreesGiveTheirChangesInPathOrder) {
       {"unchanged", base, base, {}},
       {"add",
        base,
-       {{"d", "t"}, {"d", "t/docs"}, {"f", "t/docs/a.txt", 10, 100}, {"f", "t/docs/b.txt", 20, 200},
-        {"f", "t/docs/c.txt", 5, 5}, {"d", "t/pics"}, {"f", "t/pics/p.jpg", 30, 300}},
+       {{"d", "t"},
+        {"d", "t/docs"},
+        {"f", "t/docs/a.txt", 10, 100},
+        {"f", "t/docs/b.txt", 20, 200},
+        {"f", "t/docs/c.txt", 5, 5},
+        {"d", "t/pics"},
+        {"f", "t/pics/p.jpg", 30, 300}},
        {"added f t/docs/c.txt"}},
       {"delete",
        base,
@@ -117,23 +121,39 @@ TEST(CatalogueDiff, PairsOfTreesGiveTheirChangesInPathOrder) {
        {"removed f t/docs/b.txt"}},
       {"rename",
        base,
-       {{"d", "t"}, {"d", "t/docs"}, {"f", "t/docs/a.txt", 10, 100}, {"f", "t/docs/z.txt", 20, 200},
-        {"d", "t/pics"}, {"f", "t/pics/p.jpg", 30, 300}},
+       {{"d", "t"},
+        {"d", "t/docs"},
+        {"f", "t/docs/a.txt", 10, 100},
+        {"f", "t/docs/z.txt", 20, 200},
+        {"d", "t/pics"},
+        {"f", "t/pics/p.jpg", 30, 300}},
        {"moved f t/docs/b.txt -> t/docs/z.txt"}},
       {"move to another directory",
        base,
-       {{"d", "t"}, {"d", "t/docs"}, {"f", "t/docs/a.txt", 10, 100}, {"d", "t/pics"},
-        {"f", "t/pics/b.txt", 20, 200}, {"f", "t/pics/p.jpg", 30, 300}},
+       {{"d", "t"},
+        {"d", "t/docs"},
+        {"f", "t/docs/a.txt", 10, 100},
+        {"d", "t/pics"},
+        {"f", "t/pics/b.txt", 20, 200},
+        {"f", "t/pics/p.jpg", 30, 300}},
        {"moved f t/docs/b.txt -> t/pics/b.txt"}},
       {"move and change",
        base,
-       {{"d", "t"}, {"d", "t/docs"}, {"f", "t/docs/a.txt", 10, 100}, {"d", "t/pics"},
-        {"f", "t/pics/b.txt", 21, 200}, {"f", "t/pics/p.jpg", 30, 300}},
+       {{"d", "t"},
+        {"d", "t/docs"},
+        {"f", "t/docs/a.txt", 10, 100},
+        {"d", "t/pics"},
+        {"f", "t/pics/b.txt", 21, 200},
+        {"f", "t/pics/p.jpg", 30, 300}},
        {"removed f t/docs/b.txt", "added f t/pics/b.txt"}},
       {"change in place",
        base,
-       {{"d", "t"}, {"d", "t/docs"}, {"f", "t/docs/a.txt", 11, 101}, {"f", "t/docs/b.txt", 20, 200},
-        {"d", "t/pics"}, {"f", "t/pics/p.jpg", 30, 300}},
+       {{"d", "t"},
+        {"d", "t/docs"},
+        {"f", "t/docs/a.txt", 11, 101},
+        {"f", "t/docs/b.txt", 20, 200},
+        {"d", "t/pics"},
+        {"f", "t/pics/p.jpg", 30, 300}},
        {"changed f t/docs/a.txt size mtime"}},
       {"two identical files moved keep their names",
        {{"d", "t"}, {"d", "t/x"}, {"f", "t/x/one", 7, 70}, {"f", "t/x/two", 7, 70}, {"d", "t/y"}},
@@ -164,9 +184,17 @@ TEST(CatalogueDiff, PairsOfTreesGiveTheirChangesInPathOrder) {
        {{"d", "t"}, {"f", "t/" + NOT_UTF8_TOO, 9, 90}, {"f", "t/" + NOT_UTF8 + "x", 1, 1}},
        {"moved f t/" + NOT_UTF8 + " -> t/" + NOT_UTF8_TOO, "added f t/" + NOT_UTF8 + "x"}},
       {"a renamed directory moves as one",
-       {{"d", "t"}, {"d", "t/old"}, {"f", "t/old/a", 1, 1}, {"f", "t/old/b", 2, 2}, {"d", "t/old/sub"},
+       {{"d", "t"},
+        {"d", "t/old"},
+        {"f", "t/old/a", 1, 1},
+        {"f", "t/old/b", 2, 2},
+        {"d", "t/old/sub"},
         {"f", "t/old/sub/c", 3, 3}},
-       {{"d", "t"}, {"d", "t/new"}, {"f", "t/new/a", 1, 1}, {"f", "t/new/b", 2, 2}, {"d", "t/new/sub"},
+       {{"d", "t"},
+        {"d", "t/new"},
+        {"f", "t/new/a", 1, 1},
+        {"f", "t/new/b", 2, 2},
+        {"d", "t/new/sub"},
         {"f", "t/new/sub/c", 3, 3}},
        {"moved d t/old -> t/new"}},
       {"what changed inside a moved directory is changed there",
@@ -263,14 +291,10 @@ TEST(CatalogueDiff, ADeepChainIsComparedWithoutRecursion) {
 }
 
 TEST(CatalogueDiffLines, AreTabSeparatedWithTheOldAndNewValues) {
-  const EntryTable old_table = table_of({{"d", "t"},
-                                         {"f", "t/a\tb", 10, 100, 'A', "was\nhere"},
-                                         {"f", "t/m", 5, 50},
-                                         {"f", "t/gone", 1, 1}});
-  const EntryTable new_table = table_of({{"d", "t"},
-                                         {"f", "t/a\tb", 12, 120, 'B', "is"},
-                                         {"d", "t/n"},
-                                         {"f", "t/n/m", 5, 50, 0, "", true}});
+  const EntryTable old_table =
+      table_of({{"d", "t"}, {"f", "t/a\tb", 10, 100, 'A', "was\nhere"}, {"f", "t/m", 5, 50}, {"f", "t/gone", 1, 1}});
+  const EntryTable new_table =
+      table_of({{"d", "t"}, {"f", "t/a\tb", 12, 120, 'B', "is"}, {"d", "t/n"}, {"f", "t/n/m", 5, 50, 0, "", true}});
   const CatalogueDiff diff(old_table, new_table, true);
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
@@ -286,13 +310,12 @@ TEST(CatalogueDiffLines, AreTabSeparatedWithTheOldAndNewValues) {
   char buffer[4096];
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
   close(pipe_fds[0]);
-  EXPECT_EQ(text,
-            "changed\tf\tt/a\\tb\tsize\t10\t12\tmtime\t100\t120\tchecksum\t" +
-                std::string("41414141414141414141414141414141\t42424242424242424242424242424242\n") +
-                "comment\tf\tt/a\\tb\twas\\nhere\tis\n"
-                "removed\tf\tt/gone\n"
-                "moved\tf\tt/m\tt/n/m\n"
-                "added\td\tt/n\n"
-                "mark\tf\tt/n/m\t0\t1\n");
+  EXPECT_EQ(text, "changed\tf\tt/a\\tb\tsize\t10\t12\tmtime\t100\t120\tchecksum\t" +
+                      std::string("41414141414141414141414141414141\t42424242424242424242424242424242\n") +
+                      "comment\tf\tt/a\\tb\twas\\nhere\tis\n"
+                      "removed\tf\tt/gone\n"
+                      "moved\tf\tt/m\tt/n/m\n"
+                      "added\td\tt/n\n"
+                      "mark\tf\tt/n/m\t0\t1\n");
   EXPECT_EQ(cat_change_summary(diff.counts(), true), "added 1, removed 1, changed 1, moved 1, comments or marks 2");
 }

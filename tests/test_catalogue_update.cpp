@@ -6,10 +6,9 @@
 // stopped update leaving the catalogue as it was; a byte flipped behind an
 // unchanged time found.
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -518,7 +517,8 @@ TEST_F(UpdateTest, VerifyFindsAByteFlippedBehindAnUnchangedTime) {
                                                                                                      : " other"));
     return true;
   });
-  EXPECT_EQ(lines, (std::vector<std::string>{"disk/a/keep.txt corrupt", "disk/d/extra.txt new", "disk/gone.txt missing"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"disk/a/keep.txt corrupt", "disk/d/extra.txt new", "disk/gone.txt missing"}));
 }
 
 TEST_F(UpdateTest, VerifyReportsWhatItCannotReadAndNotAsMissing) {

@@ -4,9 +4,8 @@
 // read and stops when asked. And where a folder lies (SourceProbe), from a
 // mount table and link folders of the test's own.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -67,9 +66,7 @@ class Recorder : public EntrySink {
     events.push_back("file " + std::string(f.name, f.name_len) + " " + std::string(f.comment, f.comment_len));
     sums.push_back(f.checksum ? hex(f.checksum) : "-");
   }
-  void entry_unreadable(const char* name, size_t n) override {
-    events.push_back("unreadable " + std::string(name, n));
-  }
+  void entry_unreadable(const char* name, size_t n) override { events.push_back("unreadable " + std::string(name, n)); }
 };
 
 FileEntry file(const std::string& name, uint64_t size, const char* comment = "") {
@@ -222,9 +219,9 @@ TEST(SourceProbe, FindsTheFileSystemFromTheMountTableAndItsLinks) {
   ASSERT_EQ(stat(dir.c_str(), &st), 0);
   const std::string numbers = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
   // The longest mount point above the folder wins; blanks in it are escaped.
-  write_file(t.path + "/mountinfo", "1 0 " + numbers + " / / rw - ext4 " + t.path + "/sdz2 rw\n" +
-                                        "2 1 9:9 / " + t.path + "/mnt rw - ext4 /dev/other rw\n" + "3 1 " + numbers +
-                                        " / " + t.path + "/mnt rw shared:1 - ext4 " + t.path + "/sdz1 rw\n");
+  write_file(t.path + "/mountinfo", "1 0 " + numbers + " / / rw - ext4 " + t.path + "/sdz2 rw\n" + "2 1 9:9 / " +
+                                        t.path + "/mnt rw - ext4 /dev/other rw\n" + "3 1 " + numbers + " / " + t.path +
+                                        "/mnt rw shared:1 - ext4 " + t.path + "/sdz1 rw\n");
   SourceProbe::Places places;
   places.mount_table = t.path + "/mountinfo";
   places.by_uuid = t.path + "/by-uuid";
@@ -259,11 +256,8 @@ TEST(SourceProbe, AnotherFileSystemIsOneWhoseUuidIsNotTheRecordedOne) {
     CatalogueSource now;
     bool other;
   } cases[] = {
-      {source("A"), source("A"), false},
-      {source("A"), source("B"), true},
-      {source("A"), source(""), true},
-      {source(""), source("B"), false},
-      {CatalogueSource(), source("B"), false},
+      {source("A"), source("A"), false}, {source("A"), source("B"), true},        {source("A"), source(""), true},
+      {source(""), source("B"), false},  {CatalogueSource(), source("B"), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SourceProbe::other_file_system(c.recorded, c.now), c.other)

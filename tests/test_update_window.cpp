@@ -5,9 +5,8 @@
 // as it was and Accept putting the updated catalogue in place; the changes
 // window of a comparison.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,7 +187,8 @@ TEST_F(UpdateWindow, RejectedChangesLeaveTheCatalogueAndAcceptedOnesReplaceIt) {
           counts = c->lab_counts->getText().text();
           vanished = c->lab_vanished->shown() ? c->lab_vanished->getText().text() : "";
           EXPECT_EQ(c->rows->getNumItems(), 3);
-          press(c, accept ? static_cast<FXSelector>(ChangesWindow::ID_ACCEPT) : static_cast<FXSelector>(FXDialogBox::ID_CANCEL));
+          press(c, accept ? static_cast<FXSelector>(ChangesWindow::ID_ACCEPT)
+                          : static_cast<FXSelector>(FXDialogBox::ID_CANCEL));
           return true;
         });
     if (accept) {

@@ -144,9 +144,8 @@ uint32_t EntryTable::find_child(uint32_t dir, const char* name, size_t n, bool w
   uint32_t count = 0;
   const uint32_t* kids = children(dir, count);
   const uint32_t* end = kids + count;
-  const uint32_t* at = std::lower_bound(kids, end, 0u, [&](uint32_t k, uint32_t) {
-    return compare_bytes(this->name(k), name_len(k), name, n) < 0;
-  });
+  const uint32_t* at = std::lower_bound(
+      kids, end, 0u, [&](uint32_t k, uint32_t) { return compare_bytes(this->name(k), name_len(k), name, n) < 0; });
   uint32_t first = NONE;
   for (; at != end && compare_bytes(this->name(*at), name_len(*at), name, n) == 0; ++at) {
     if (entries[*at].dir == want_dir) return *at;

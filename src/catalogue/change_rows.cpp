@@ -31,11 +31,16 @@ void append_user_data(FXString& out, const EntryTable& t, uint32_t i, uint8_t wh
 
 int kind_text(CatalogueDiff::Kind kind) {
   switch (kind) {
-    case CatalogueDiff::Kind::added: return 1814;
-    case CatalogueDiff::Kind::removed: return 1815;
-    case CatalogueDiff::Kind::changed: return 1816;
-    case CatalogueDiff::Kind::moved: return 1817;
-    case CatalogueDiff::Kind::user_data: return 1818;
+    case CatalogueDiff::Kind::added:
+      return 1814;
+    case CatalogueDiff::Kind::removed:
+      return 1815;
+    case CatalogueDiff::Kind::changed:
+      return 1816;
+    case CatalogueDiff::Kind::moved:
+      return 1817;
+    case CatalogueDiff::Kind::user_data:
+      return 1818;
   }
   return 1814;
 }
@@ -54,12 +59,18 @@ std::vector<ChangeRow> change_rows(const CatalogueDiff& diff) {
 
 bool filter_shows(ChangeFilter filter, CatalogueDiff::Kind kind) {
   switch (filter) {
-    case ChangeFilter::all: return true;
-    case ChangeFilter::added: return kind == CatalogueDiff::Kind::added;
-    case ChangeFilter::removed: return kind == CatalogueDiff::Kind::removed;
-    case ChangeFilter::changed: return kind == CatalogueDiff::Kind::changed;
-    case ChangeFilter::moved: return kind == CatalogueDiff::Kind::moved;
-    case ChangeFilter::user_data: return kind == CatalogueDiff::Kind::user_data;
+    case ChangeFilter::all:
+      return true;
+    case ChangeFilter::added:
+      return kind == CatalogueDiff::Kind::added;
+    case ChangeFilter::removed:
+      return kind == CatalogueDiff::Kind::removed;
+    case ChangeFilter::changed:
+      return kind == CatalogueDiff::Kind::changed;
+    case ChangeFilter::moved:
+      return kind == CatalogueDiff::Kind::moved;
+    case ChangeFilter::user_data:
+      return kind == CatalogueDiff::Kind::user_data;
   }
   return false;
 }

@@ -1,8 +1,8 @@
 #include "scan/HashingSink.h"
 
 #include <algorithm>
-#include <system_error>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "scan/file_checksum.h"

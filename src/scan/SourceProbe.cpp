@@ -37,8 +37,8 @@ int hex_value(char c) {
 std::string unescape_octal(const std::string& field) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' &&
+        field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
       out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
       i += 3;
     } else {
@@ -156,8 +156,8 @@ int SourceProbe::probe(const std::string& dir, CatalogueSource& source) const {
     source.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
   }
   identify(path, st.st_dev, source);
-  DBG_LOG("source %s: uuid '%s', label '%s'", log_escape(path.c_str()).c_str(), log_escape(source.fs_uuid.text()).c_str(),
-          log_escape(source.fs_label.text()).c_str());
+  DBG_LOG("source %s: uuid '%s', label '%s'", log_escape(path.c_str()).c_str(),
+          log_escape(source.fs_uuid.text()).c_str(), log_escape(source.fs_label.text()).c_str());
   return 0;
 }
 
