@@ -133,6 +133,7 @@ CatScanOutcome cat_scan(FXApp* app, CatScanRequest request,
     try {
       result = scanner.scan(request.dir, front);
       complete = result.started && !result.cancelled;
+      if (request.stage && !request.stage->walk_ended(complete)) complete = false;
       if (hashing) {
         if (complete)
           hashing->finish();

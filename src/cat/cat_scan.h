@@ -24,6 +24,10 @@ class ScanStage {
   // The sink the walk feeds; it hands the entries on to next. Called once,
   // before the walk.
   virtual EntrySink& front(EntrySink& next) = 0;
+  // On the scanning thread when the walk has ended (complete or not),
+  // before anything else is done with the catalogue: the front hands on
+  // what it holds back. False when the catalogue is not to be finished.
+  virtual bool walk_ended(bool complete) = 0;
   // After a complete walk, on the scanning thread, with the catalogue in
   // tree: may change it and texts. True when the document written while
   // the walk went on still holds (texts aside, which are written last);

@@ -21,6 +21,8 @@ class VerifyStage : public ScanStage {
     return *carry;
   }
 
+  bool walk_ended(bool complete) override { return complete; }
+
   bool review(CustomFXTreeList& tree, BrandingTexts&) override {
     outcome.found.reset(new EntryTable);
     fill_table_from_tree(tree, *outcome.found);

@@ -17,11 +17,18 @@ uint32_t EntryTable::next_index() const {
   return static_cast<uint32_t>(entries.size());
 }
 
-void EntryTable::append_text(const char* bytes, size_t n, uint64_t& offset, uint32_t& len) {
-  if (n > UINT32_MAX) throw std::bad_alloc();
-  offset = arena.size();
-  len = static_cast<uint32_t>(n);
-  arena.insert(arena.end(), bytes, bytes + n);
+void EntryTable::append_texts(Entry& e, const char* name, size_t name_len, const char* comment, size_t comment_len) {
+  if (name_len > UINT32_MAX || comment_len > UINT32_MAX) throw std::bad_alloc();
+  e.name = arena.size();
+  e.name_len = static_cast<uint32_t>(name_len);
+  e.comment_len = static_cast<uint32_t>(comment_len);
+  arena.insert(arena.end(), name, name + name_len);
+  arena.insert(arena.end(), comment, comment + comment_len);
+}
+
+void EntryTable::reserve(size_t count, size_t text_bytes) {
+  entries.reserve(count);
+  arena.reserve(text_bytes);
 }
 
 uint32_t EntryTable::add_dir(uint32_t parent, const DirEntry& dir) {
@@ -30,8 +37,7 @@ uint32_t EntryTable::add_dir(uint32_t parent, const DirEntry& dir) {
   e.parent = parent;
   e.dir = true;
   e.unreadable = dir.unreadable;
-  append_text(dir.name, dir.name_len, e.name, e.name_len);
-  append_text(dir.comment, dir.comment_len, e.comment, e.comment_len);
+  append_texts(e, dir.name, dir.name_len, dir.comment, dir.comment_len);
   entries.push_back(e);
   return i;
 }
@@ -45,8 +51,7 @@ uint32_t EntryTable::add_file(uint32_t parent, const FileEntry& file) {
   e.atime = file.atime;
   e.ctime = file.ctime;
   e.checked = file.checked;
-  append_text(file.name, file.name_len, e.name, e.name_len);
-  append_text(file.comment, file.comment_len, e.comment, e.comment_len);
+  append_texts(e, file.name, file.name_len, file.comment, file.comment_len);
   if (file.checksum) {
     e.checksum = static_cast<uint32_t>(checksums.size() / CHECKSUM_BYTES);
     checksums.insert(checksums.end(), file.checksum, file.checksum + CHECKSUM_BYTES);
@@ -79,10 +84,6 @@ FileEntry EntryTable::file_entry(uint32_t i) const {
   f.checked = e.checked;
   f.checksum = checksum(i);
   return f;
-}
-
-void EntryTable::set_name(uint32_t i, const char* name, size_t n) {
-  append_text(name, n, entries[i].name, entries[i].name_len);
 }
 
 void EntryTable::link(uint32_t i, void* item) {

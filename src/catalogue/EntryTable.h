@@ -26,9 +26,8 @@ class EntryTable {
 
   struct Entry {
     uint64_t size = 0;
-    // Offsets of the name and the comment in the arena.
+    // Offset of the name in the arena; the comment follows it.
     uint64_t name = 0;
-    uint64_t comment = 0;
     uint32_t name_len = 0;
     uint32_t comment_len = 0;
     uint32_t parent = NONE;
@@ -54,9 +53,9 @@ class EntryTable {
   // The entry as a producer hands it on, its texts pointing into the table.
   DirEntry dir_entry(uint32_t i) const;
   FileEntry file_entry(uint32_t i) const;
-  // Gives entry i another name (the top directory of a scan takes the name
-  // it has in the catalogue it updates).
-  void set_name(uint32_t i, const char* name, size_t n);
+  // Room for about entries entries and text_bytes bytes of names and
+  // comments, so that a large table is not copied while it grows.
+  void reserve(size_t entries, size_t text_bytes);
   void link(uint32_t i, void* item);
 
   // Sorts every directory's children by name; after the last addition,
@@ -68,7 +67,7 @@ class EntryTable {
   const char* name(uint32_t i) const { return arena.data() + entries[i].name; }
   size_t name_len(uint32_t i) const { return entries[i].name_len; }
   std::string name_str(uint32_t i) const { return std::string(name(i), name_len(i)); }
-  const char* comment(uint32_t i) const { return arena.data() + entries[i].comment; }
+  const char* comment(uint32_t i) const { return arena.data() + entries[i].name + entries[i].name_len; }
   size_t comment_len(uint32_t i) const { return entries[i].comment_len; }
   std::string comment_str(uint32_t i) const { return std::string(comment(i), comment_len(i)); }
   // CHECKSUM_BYTES, or null when the file has none.
@@ -95,7 +94,8 @@ class EntryTable {
 
  private:
   uint32_t next_index() const;
-  void append_text(const char* bytes, size_t n, uint64_t& offset, uint32_t& len);
+  // Puts name and comment into the arena, one after the other.
+  void append_texts(Entry& e, const char* name, size_t name_len, const char* comment, size_t comment_len);
 
   std::vector<Entry> entries;
   std::vector<char> arena;

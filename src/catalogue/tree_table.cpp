@@ -3,7 +3,27 @@
 #include "catalogue/EntryTable.h"
 #include "widgets/CustomFXTreeList.h"
 
+namespace {
+// The next item in document order, or null after the last.
+CustomFXTreeItem* next_item(CustomFXTreeItem* item) {
+  if (item->getFirst()) return item->getFirst();
+  while (item && !item->getNext()) item = item->getParent();
+  return item ? item->getNext() : nullptr;
+}
+}  // namespace
+
 void fill_table_from_tree(CustomFXTreeList& tree, EntryTable& table) {
+  // Counted first, so that the table is not copied while it grows.
+  size_t count = 0;
+  size_t text_bytes = 0;
+  for (CustomFXTreeItem* at = tree.getFirstItem(); at; at = next_item(at)) {
+    vn_text* name;
+    vn_text* comment;
+    if (!record_texts(at->getData(), name, comment)) continue;
+    ++count;
+    text_bytes += name->length() + comment->length();
+  }
+  table.reserve(count, text_bytes);
   CustomFXTreeItem* item = tree.getFirstItem();
   uint32_t parent = EntryTable::NONE;
   while (item) {
@@ -50,15 +70,8 @@ void fill_table_from_tree(CustomFXTreeList& tree, EntryTable& table) {
 }
 
 bool tree_has_checksums(CustomFXTreeList& tree) {
-  for (CustomFXTreeItem* item = tree.getFirstItem(); item;) {
+  for (CustomFXTreeItem* item = tree.getFirstItem(); item; item = next_item(item))
     if (vn_file* f = as_file(item->getData()))
       if (f->checksum) return true;
-    if (item->getFirst()) {
-      item = item->getFirst();
-      continue;
-    }
-    while (item && !item->getNext()) item = item->getParent();
-    if (item) item = item->getNext();
-  }
   return false;
 }

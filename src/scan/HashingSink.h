@@ -73,7 +73,7 @@ class HashingSink : public EntrySink {
     FileEntry file;
     // FILE: the path to read, and what was found.
     std::string path;
-    unsigned char sum[CHECKSUM_BYTES];
+    unsigned char sum[CHECKSUM_BYTES] = {};
     bool has_sum = false;
     int error = 0;
     bool changed = false;
@@ -83,7 +83,7 @@ class HashingSink : public EntrySink {
 
   struct Outcome {
     ChecksumResult result = ChecksumResult::not_regular;
-    unsigned char sum[CHECKSUM_BYTES];
+    unsigned char sum[CHECKSUM_BYTES] = {};
     int error = 0;
   };
 
