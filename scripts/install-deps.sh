@@ -4,7 +4,8 @@
 set -euo pipefail
 
 common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev
-        libfreetype-dev libfontconfig-dev libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
+        libfreetype-dev libfontconfig-dev libgoogle-perftools-dev libxxhash-dev libblkid-dev fonts-dejavu-core
+        fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   # The installation check (tests/e2e/packaging.sh) renders the manual pages

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "catalogue/CatalogueScan.h"
+#include "catalogue/CatalogueUpdate.h"
 #include "catalogue/display_text.h"
+#include "catalogue/tree_table.h"
 #include "debug.h"
 #include "i18n/i18n.h"
+#include "scan/SourceProbe.h"
 #include "widgets/CustomFXTreeItem.h"
 
 FXDEFMAP(CreateTreeWindow) CreateTreeWindowMap[] = {
@@ -28,6 +31,8 @@ FXString grouped(FXulong value) {
 }
 }  // namespace
 
+CreateTreeWindow::CreateTreeWindow() {}
+
 CreateTreeWindow::CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs)
     : FXDialogBox(owner, getstring(63), DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
       fs(fs) {
@@ -40,6 +45,7 @@ CreateTreeWindow::CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs)
                                BUTTON_NORMAL, 0, 0, 0, 0, 6, 6, 2, 2);
   empty_dirs_check = new FXCheckButton(rows, getstring(62), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
   empty_dirs_check->setCheck(TRUE);
+  checksums_check = new FXCheckButton(rows, getstring(1806), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
 
   FXMatrix* counts = new FXMatrix(rows, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 4, 4, 12, 2);
   new FXLabel(counts, getstring(67), NULL, LABEL_NORMAL | JUSTIFY_LEFT);
@@ -62,6 +68,15 @@ CreateTreeWindow::CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs)
 
 CreateTreeWindow::~CreateTreeWindow() { getApp()->removeTimeout(this, ID_TICK); }
 
+void CreateTreeWindow::prepare_update(CustomFXTreeList* old_tree, const CatalogueSource& recorded, bool checksums) {
+  update_tree = old_tree;
+  update_source = recorded;
+  setTitle(getstring(1805));
+  start_button->setText(getstring(1805));
+  folder_field->setText(recorded.path);
+  checksums_check->setCheck(checksums ? TRUE : FALSE);
+}
+
 //
 // Choosing and starting
 //
@@ -79,10 +94,16 @@ long CreateTreeWindow::on_start(FXObject*, FXSelector, void*) {
     folder_field->setFocus();
     return 1;
   }
+  if (update_tree && !may_update(folder)) return 1;
   ScanOptions options;
   options.keep_empty_dirs = empty_dirs_check->getCheck() == TRUE;
+  if (update_tree) {
+    std::unique_ptr<EntryTable> old(new EntryTable);
+    fill_table_from_tree(*update_tree, *old);
+    running_update.reset(new CatalogueUpdate(std::move(old), true));
+  }
   running.reset(new CatalogueScan(getApp(), fs));
-  if (!running->start(folder.text(), options)) {
+  if (!running->start(folder.text(), options, checksums_check->getCheck() == TRUE, running_update.get())) {
     running.reset();
     FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(87));
     return 1;
@@ -91,6 +112,18 @@ long CreateTreeWindow::on_start(FXObject*, FXSelector, void*) {
   show_counts();
   getApp()->addTimeout(this, ID_TICK, TICK_MS);
   return 1;
+}
+
+bool CreateTreeWindow::may_update(const FXString& folder) {
+  CatalogueSource now;
+  if (SourceProbe().probe(folder.text(), now) != 0 || !SourceProbe::other_file_system(update_source, now))
+    return true;
+  FXString where;
+  append_readable(where, folder.text(), static_cast<size_t>(folder.length()));
+  FXString question;
+  question.format(getstring(1807), where.text(), now.fs_uuid.empty() ? "-" : now.fs_uuid.text(),
+                  update_source.fs_uuid.text());
+  return FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", question.text()) == MBOX_CLICKED_YES;
 }
 
 //
@@ -177,6 +210,7 @@ void CreateTreeWindow::set_scanning(bool on) {
   if (on) {
     choose_button->disable();
     empty_dirs_check->disable();
+    checksums_check->disable();
     start_button->disable();
     close_button->disable();
     pause_button->enable();
@@ -184,6 +218,7 @@ void CreateTreeWindow::set_scanning(bool on) {
   } else {
     choose_button->enable();
     empty_dirs_check->enable();
+    checksums_check->enable();
     start_button->enable();
     close_button->enable();
     pause_button->disable();

@@ -5,9 +5,12 @@
 
 #include <memory>
 
+#include "catalogue/CatalogueSource.h"
 #include "scan/DirectoryScanner.h"
 
 class CatalogueScan;
+class CatalogueUpdate;
+class CustomFXTreeList;
 class ScanFileSystem;
 
 // The dialog that makes a new catalogue from a folder: the folder (typed or
@@ -18,16 +21,22 @@ class ScanFileSystem;
 // then scan(). Abandoning, closing or a scan that cannot begin change nothing
 // outside the dialog. The dialog reads the scan's counts on a timer; only the
 // GUI thread touches its widgets.
+//
+// The same dialog updates a catalogue (prepare_update): it starts at the
+// folder the catalogue records, asks before it scans a folder on another
+// file system than the recorded one, and its scan carries the catalogue's
+// comments, marks and checksums over and compares (update()).
 class CreateTreeWindow : public FXDialogBox {
   FXDECLARE(CreateTreeWindow)
 
  protected:
-  CreateTreeWindow() {}
+  CreateTreeWindow();
 
  public:
   FXTextField* folder_field = nullptr;
   FXButton* choose_button = nullptr;
   FXCheckButton* empty_dirs_check = nullptr;
+  FXCheckButton* checksums_check = nullptr;
   FXLabel* dirs_value = nullptr;
   FXLabel* files_value = nullptr;
   FXButton* start_button = nullptr;
@@ -52,8 +61,15 @@ class CreateTreeWindow : public FXDialogBox {
   explicit CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs = nullptr);
   virtual ~CreateTreeWindow();
 
+  // Makes the dialog an update of the catalogue in old_tree, which records
+  // recorded as its source and has checksums or not; the catalogue must not
+  // change while the dialog runs.
+  void prepare_update(CustomFXTreeList* old_tree, const CatalogueSource& recorded, bool checksums);
+
   // The scan that ran to its end; null before.
   CatalogueScan* scan() const { return finished_scan.get(); }
+  // An update's carrying over and comparison, complete once scan() is set.
+  CatalogueUpdate* update() const { return running_update.get(); }
   bool scanning() const { return running != nullptr; }
   // What the running scan has met so far; zeros when none runs.
   ScanCounts running_counts() const;
@@ -73,8 +89,15 @@ class CreateTreeWindow : public FXDialogBox {
   void show_counts();
   void set_scanning(bool on);
   void abandon();
+  // Whether the folder may be scanned for the update: it is on the
+  // recorded file system, or the user says so.
+  bool may_update(const FXString& folder);
 
   ScanFileSystem* fs = nullptr;
+  CustomFXTreeList* update_tree = nullptr;
+  CatalogueSource update_source;
+  // Before the scans, which use it until they are joined.
+  std::unique_ptr<CatalogueUpdate> running_update;
   std::unique_ptr<CatalogueScan> running;
   std::unique_ptr<CatalogueScan> finished_scan;
 };

@@ -73,6 +73,9 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_DUPLICATES, MainWindow::on_menu_duplicates),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_EXPORT, MainWindow::on_menu_export),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_IMPORT, MainWindow::on_menu_import),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_UPDATE, MainWindow::on_menu_update),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_COMPARE, MainWindow::on_menu_compare),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_CATALOGUE_ABOUT, MainWindow::on_menu_catalogue_about),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -194,6 +197,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
   new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
   new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
+  new FXMenuCommand(menu_actions, getstring(1803), NULL, this, ID_MENU_UPDATE);
+  new FXMenuCommand(menu_actions, getstring(1804), NULL, this, ID_MENU_COMPARE);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);
@@ -201,6 +206,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_branding, getstring(29), NULL, this, ID_MENU_EDIT_STATUSBAR);
   new FXMenuCommand(menu_branding, getstring(30), NULL, this, ID_MENU_EDIT_USER);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
+  new FXMenuCommand(menu_help, getstring(1825), NULL, this, ID_MENU_CATALOGUE_ABOUT);
 
   // Name ascending is in place from the start, so the first press of the
   // name button sorts descending.

@@ -154,6 +154,9 @@ class MainWindow : public FXMainWindow, public CatalogueView {
     ID_MENU_DUPLICATES,
     ID_MENU_EXPORT,
     ID_MENU_IMPORT,
+    ID_MENU_UPDATE,
+    ID_MENU_COMPARE,
+    ID_MENU_CATALOGUE_ABOUT,
     ID_LAST
   };
 
@@ -311,6 +314,10 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // Runs the export job in the progress window, writing the catalogue on
   // screen to exactly path; true when the file is complete and in place.
   bool export_to(const FXString& path, ExportFormat format);
+  // Keeping the catalogue true to its disc (main_update.cpp)
+  long on_menu_update(FXObject*, FXSelector, void*);
+  long on_menu_compare(FXObject*, FXSelector, void*);
+  long on_menu_catalogue_about(FXObject*, FXSelector, void*);
 
  private:
   // The application's normal font before the theme replaced it; put back

@@ -1,6 +1,7 @@
 // Making a new catalogue from a folder on disk.
 
 #include "CreateTreeWindow.h"
+#include "branding.h"
 #include "catalogue/CatalogueScan.h"
 #include "i18n/i18n.h"
 #include "main.h"
@@ -17,7 +18,7 @@ long MainWindow::on_menu_new(FXObject*, FXSelector, void*) {
 
   CatalogueScan& scan = *dialog.scan();
   release_catalogue();
-  scan.commit(*tree);
+  scan.commit(*tree, BrandingTexts());
   catalogue_file = FXString();
   show_new_catalogue();
   dirty = true;

@@ -6,11 +6,15 @@
 // readable catalogue or cannot be written, find's pattern is not valid or
 // the directory --dir names is not in the catalogue, with the viewer's
 // message for it on standard error; 2 for a usage error,
-// with the usage on standard error; 3 when scan wrote its catalogue but could
-// not read some entries.
+// with the usage on standard error; 3 when scan or update wrote its
+// catalogue but could not read some entries, or import left out entries the
+// export could not read. diff and verify follow the
+// convention of diff: 0 when nothing differs, 1 when something does, 2 on
+// trouble.
 //
-// An interrupted scan (SIGINT, SIGTERM, SIGHUP) leaves neither its output nor
-// a temporary file, and ends by the signal it got, as the shell expects.
+// An interrupted scan, update or verify (SIGINT, SIGTERM, SIGHUP) leaves
+// neither new output nor a temporary file, and the catalogue as it was, and
+// ends by the signal it got, as the shell expects.
 //
 // A reader that closes standard output early (vantis-cat list FILE | head -1)
 // has had all it wanted: the output stops at the first refused write and the
@@ -29,23 +33,29 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "branding.h"
 #include "cat/CatOutput.h"
+#include "cat/cat_changes.h"
 #include "cat/cat_find.h"
 #include "cat/cat_import.h"
 #include "cat/cat_jobs.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
+#include "cat/cat_update.h"
+#include "cat/cat_verify.h"
 #include "cat/cat_visual.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueStats.h"
 #include "catalogue/DuplicateFinder.h"
+#include "catalogue/display_text.h"
 #include "catalogue/entry_lookup.h"
-#include "exchange/catalogue_export.h"
+#include "catalogue/read_catalogue_table.h"
 #include "debug.h"
+#include "exchange/catalogue_export.h"
 #include "i18n/i18n.h"
 #include "shared_icons.h"
 #include "vantis.h"
@@ -61,6 +71,9 @@ const char USAGE[] =
     "       vantis-cat copy IN OUT\n"
     "       vantis-cat find FILE PATTERN [options]\n"
     "       vantis-cat scan DIR OUT [options]\n"
+    "       vantis-cat diff OLD NEW [--user-data]\n"
+    "       vantis-cat update CATALOGUE [DIR] [options]\n"
+    "       vantis-cat verify CATALOGUE [DIR] [--quiet]\n"
     "       vantis-cat treemap FILE OUT.png [--size WxH] [--dir PATH]\n"
     "       vantis-cat stats FILE [--dir PATH]\n"
     "       vantis-cat dupes FILE...\n"
@@ -69,8 +82,9 @@ const char USAGE[] =
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
-    "  info  the owner and branding texts, then the numbers of directories, files\n"
-    "        and bytes\n"
+    "  info  the owner and branding texts, where the catalogue was scanned from\n"
+    "        (source-* lines, when it records it), then the numbers of directories,\n"
+    "        files and bytes\n"
     "  copy  load IN and save it to OUT exactly as the viewer saves; OUT is replaced\n"
     "        only when the whole save succeeds\n"
     "  find  the list lines of the entries whose name matches PATTERN, files only\n"
@@ -80,7 +94,24 @@ const char USAGE[] =
     "        name; case-sensitive unless --ignore-case. \"--\" ends the options\n"
     "  scan  catalogue the directory tree DIR into OUT, saved as the viewer saves;\n"
     "        symbolic links are not followed (a link is a file of its own size)\n"
-    "        and directories of other file systems are recorded but not entered\n"
+    "        and directories of other file systems are recorded but not entered;\n"
+    "        the catalogue records DIR's absolute path, the host, the file system's\n"
+    "        UUID, label, size and free space, and the time of the scan\n"
+    "  diff  the changes from catalogue OLD to NEW in byte order of their paths,\n"
+    "        one per line: added, removed, changed (size, mtime, checksum: the old\n"
+    "        and the new value), moved (a removed and an added file of equal size\n"
+    "        and mtime, and equal checksum where both have one, when that pairing\n"
+    "        is unambiguous; a directory whose files moved together); with\n"
+    "        --user-data also comment and mark; a summary on standard error\n"
+    "  update  scan the folder of CATALOGUE again (DIR, or the recorded one) and\n"
+    "        replace CATALOGUE with the result: comments and marks are carried over\n"
+    "        by path and along moves, the texts kept, unchanged files keep their\n"
+    "        checksums, entries that cannot be read stay as they were; the comments\n"
+    "        of vanished entries are listed (vanished lines) and kept in the\n"
+    "        catalogue's comments text under a dated heading\n"
+    "  verify  read every file below the folder of CATALOGUE (DIR, or the recorded\n"
+    "        one) and report: corrupt (content changed while size and mtime stayed),\n"
+    "        changed, missing, new, moved, unreadable; a summary on standard error\n"
     "  treemap  draw the size map of the catalogue's top directory, or of the\n"
     "        directory PATH (its names from the top, joined by \"/\"), into the PNG\n"
     "        file OUT.png, W x H pixels (default 1280x800, each side at most 8192),\n"
@@ -133,12 +164,23 @@ const char USAGE[] =
     "  --welcome TEXT    the message shown when the catalogue is opened\n"
     "  --no-empty-dirs   leave out directories with no file anywhere below them\n"
     "  --cross-mounts    enter directories of other file systems too\n"
+    "  --checksums       store each file's XXH3-128 checksum (reads every file)\n"
     "  --quiet           no progress line and no summary (import: no summary)\n"
     "On a terminal scan shows its progress on standard error; at the end it\n"
     "prints a summary line on standard output, and lists the entries it could\n"
     "not read on standard error. Its exit status is 0 when every entry was read,\n"
     "3 when the catalogue was written without the entries it could not read,\n"
     "1 when nothing was written, 2 for a usage error.\n"
+    "\n"
+    "Options of update (and --no-empty-dirs, --cross-mounts, --quiet as for scan):\n"
+    "  --dry-run         write nothing; print the changes as diff does\n"
+    "  --checksums       also checksum the files that have no checksum yet\n"
+    "  --rehash          checksum every file anew\n"
+    "  --force           update even when DIR lies on another file system than\n"
+    "                    the recorded one (otherwise asked on a terminal, refused\n"
+    "                    elsewhere)\n"
+    "update's exit status is scan's; diff's and verify's are 0 when nothing\n"
+    "differs, 1 when something does, 2 on trouble.\n"
     "\n"
     "Options of import: the text options of scan, and --quiet. Its summary line\n"
     "also counts the entries left out and the files without a modification\n"
@@ -200,13 +242,20 @@ int die_by_interrupt() {
   return 128 + sig;
 }
 
-struct ScanRequest {
-  std::string dir;
-  FXString out;
+// What scan, update and verify are given.
+struct WalkCommand {
+  std::vector<const char*> operands;
   BrandingTexts texts;
   ScanOptions options;
   bool quiet = false;
+  bool checksums = false;
+  bool dry_run = false;
+  bool rehash = false;
+  bool force = false;
 };
+
+// The option groups a command takes.
+enum : unsigned { TEXT_OPTIONS = 1, WALK_OPTIONS = 2, UPDATE_OPTIONS = 4 };
 
 FXString* text_option(const std::string& name, BrandingTexts& texts) {
   if (name == "--user") return &texts.user;
@@ -219,17 +268,14 @@ FXString* text_option(const std::string& name, BrandingTexts& texts) {
   return nullptr;
 }
 
-// Sorts args into operands and options: the text options fill texts (their
-// text the next argument or after "="), any other option goes to flag(),
-// which says whether it knows it. "--" ends the options. False for an
-// unknown option or a text option without its text.
-bool parse_text_options(char** args, int n, BrandingTexts& texts, const std::function<bool(const std::string&)>& flag,
-                        std::vector<const char*>& operands) {
+// False for an option the command does not take or one without its text;
+// the operands are the command's to count.
+bool parse_walk(char** args, int n, unsigned groups, WalkCommand& c) {
   bool options_end = false;
   for (int i = 0; i < n; ++i) {
     const std::string arg = args[i];
     if (options_end || arg.compare(0, 2, "--") != 0) {
-      operands.push_back(args[i]);
+      c.operands.push_back(args[i]);
       continue;
     }
     if (arg == "--") {
@@ -238,42 +284,50 @@ bool parse_text_options(char** args, int n, BrandingTexts& texts, const std::fun
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    if (FXString* text = text_option(name, texts)) {
+    FXString* text = (groups & TEXT_OPTIONS) ? text_option(name, c.texts) : nullptr;
+    const bool walk = (groups & WALK_OPTIONS) != 0;
+    const bool update = (groups & UPDATE_OPTIONS) != 0;
+    if (text) {
       if (eq != std::string::npos)
         *text = arg.c_str() + eq + 1;
       else if (i + 1 < n)
         *text = args[++i];
       else
         return false;
-    } else if (eq != std::string::npos || !flag(name)) {
+    } else if (eq != std::string::npos) {
+      return false;
+    } else if (walk && name == "--no-empty-dirs") {
+      c.options.keep_empty_dirs = false;
+    } else if (walk && name == "--cross-mounts") {
+      c.options.cross_mounts = true;
+    } else if (walk && name == "--checksums") {
+      c.checksums = true;
+    } else if (update && name == "--dry-run") {
+      c.dry_run = true;
+    } else if (update && name == "--rehash") {
+      c.rehash = true;
+    } else if (update && name == "--force") {
+      c.force = true;
+    } else if (name == "--quiet") {
+      c.quiet = true;
+    } else {
       return false;
     }
   }
+  for (const char* operand : c.operands)
+    if (!*operand) return false;
   return true;
-}
-
-bool parse_scan(char** args, int n, ScanRequest& request) {
-  std::vector<const char*> operands;
-  const auto flag = [&request](const std::string& name) {
-    if (name == "--no-empty-dirs")
-      request.options.keep_empty_dirs = false;
-    else if (name == "--cross-mounts")
-      request.options.cross_mounts = true;
-    else if (name == "--quiet")
-      request.quiet = true;
-    else
-      return false;
-    return true;
-  };
-  if (!parse_text_options(args, n, request.texts, flag, operands) || operands.size() != 2) return false;
-  request.dir = operands[0];
-  request.out = operands[1];
-  return !request.dir.empty() && !request.out.empty();
 }
 
 std::string grouped(FXulong value) {
   FXString text;
   return CustomFXTreeItem::getSizeString(value, text).text();
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  cat_escape_append(out, text.c_str());
+  return out;
 }
 
 // The progress line on a terminal: rewritten in place, never wider than the
@@ -283,10 +337,9 @@ class ProgressLine {
   explicit ProgressLine(bool wanted) : enabled(wanted && isatty(STDERR_FILENO)) {}
   ~ProgressLine() { clear(); }
 
-  void show(const ScanCounts& counts, const std::string& path) {
+  // The figures, then as much of the end of path as fits.
+  void show(std::string line, const std::string& path) {
     if (!enabled) return;
-    std::string line = "directories " + grouped(counts.dirs) + ", files " + grouped(counts.files) + ", bytes " +
-                       grouped(counts.bytes) + "  ";
     const size_t width = terminal_width() - 1;
     if (line.size() < width) {
       size_t room = width - line.size();
@@ -322,43 +375,258 @@ class ProgressLine {
   bool shown = false;
 };
 
+std::string walk_figures(const ScanCounts& counts) {
+  return "directories " + grouped(counts.dirs) + ", files " + grouped(counts.files) + ", bytes " +
+         grouped(counts.bytes);
+}
+
+// Shows a scan's progress on the line.
+std::function<void(const CatScanProgress&)> progress_of_walk(ProgressLine& line) {
+  return [&line](const CatScanProgress& p) { line.show(walk_figures(p.counts) + "  ", p.path); };
+}
+
+bool stop_when_interrupted() { return interrupted != 0; }
+
+// The entries a walk could not read, on standard error.
+void report_problems(const ScanResult& result) {
+  for (const ScanProblem& p : result.problems)
+    std::fputs(("vantis-cat: " + escaped(p.path) + ": " + p.reason() + "\n").c_str(), stderr);
+}
+
+// The summary line of a scan or update on standard output, unless quiet.
+int write_summary(const WalkCommand& c, const std::string& dir, const ScanResult& result, std::string more) {
+  if (c.quiet) return 0;
+  std::string text = escaped(dir) + ": " + walk_figures(result.counts) + more;
+  if (!result.problems.empty()) text += "; not read " + grouped(result.problems.size());
+  if (result.clamped_times) text += "; times clamped " + grouped(result.clamped_times);
+  CatOutput out(STDOUT_FILENO);
+  out.write(text);
+  out.put('\n');
+  return output_status(out);
+}
+
 int scan(FXApp& app, char** args, int n) {
-  ScanRequest request;
-  if (!parse_scan(args, n, request)) return usage();
+  WalkCommand c;
+  if (!parse_walk(args, n, TEXT_OPTIONS | WALK_OPTIONS, c) || c.operands.size() != 2) return usage();
+  CatScanRequest request;
+  request.dir = c.operands[0];
+  request.out = c.operands[1];
+  request.texts = c.texts;
+  request.options = c.options;
+  request.checksums = c.checksums;
   catch_interrupts();
-  ProgressLine line(!request.quiet);
-  CatScanOutcome outcome = cat_scan(
-      &app, request.dir, request.out, request.texts, request.options,
-      [&line](const ScanCounts& counts, const std::string& path) { line.show(counts, path); },
-      [] { return interrupted != 0; });
+  ProgressLine line(!c.quiet);
+  CatScanOutcome outcome = cat_scan(&app, request, progress_of_walk(line), stop_when_interrupted);
   line.clear();
   if (interrupted) return die_by_interrupt();
   const ScanResult& result = outcome.scan;
   if (!outcome.written)
     return failure(result.started ? request.out.text() : request.dir.c_str(), outcome.error);
-
-  std::string text;
-  for (const ScanProblem& p : result.problems) {
-    text = "vantis-cat: ";
-    cat_escape_append(text, p.path.c_str());
-    text += ": ";
-    text += p.reason();
-    text += '\n';
-    std::fputs(text.c_str(), stderr);
-  }
-  if (!request.quiet) {
-    text.clear();
-    cat_escape_append(text, request.dir.c_str());
-    text += ": directories " + grouped(result.counts.dirs) + ", files " + grouped(result.counts.files) +
-            ", bytes " + grouped(result.counts.bytes);
-    if (!result.problems.empty()) text += "; not read " + grouped(result.problems.size());
-    if (result.clamped_times) text += "; times clamped " + grouped(result.clamped_times);
-    CatOutput out(STDOUT_FILENO);
-    out.write(text);
-    out.put('\n');
-    if (output_status(out) != 0) return EXIT_FAILED;
-  }
+  report_problems(result);
+  if (write_summary(c, request.dir, result, std::string()) != 0) return EXIT_FAILED;
   return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
+}
+
+// ---------------------------------------------------------- update, diff
+
+// The question before an update of a folder on another file system: asked
+// on a terminal, refused elsewhere unless forced.
+bool confirm_other_file_system(const WalkCommand& c, const std::string& dir, const CatalogueSource& recorded,
+                               const CatalogueSource& now) {
+  if (c.force) return true;
+  const std::string now_uuid = now.fs_uuid.empty() ? "none" : now.fs_uuid.text();
+  std::string text = "vantis-cat: " + escaped(dir) + " lies on the file system " + escaped(now_uuid) +
+                     ", not on the recorded " + escaped(recorded.fs_uuid.text());
+  if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) {
+    std::fputs((text + "; --force updates it anyway\n").c_str(), stderr);
+    return false;
+  }
+  std::fputs((text + ". Update anyway? [y/N] ").c_str(), stderr);
+  std::fflush(stderr);
+  char answer[16] = {};
+  return std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+// Writes the changes as diff prints them; false when the output failed.
+bool write_changes(CatOutput& out, const CatalogueDiff& diff, const ChangeWords& words = DIFF_WORDS) {
+  diff.walk([&](const CatalogueDiff::Change& change, const std::string& path) {
+    cat_write_change(out, diff, change, path, words);
+    return !out.failed();
+  });
+  return !out.failed();
+}
+
+int update(FXApp& app, char** args, int n) {
+  WalkCommand c;
+  if (!parse_walk(args, n, WALK_OPTIONS | UPDATE_OPTIONS, c) || c.operands.empty() || c.operands.size() > 2)
+    return usage();
+  CatUpdateRequest request;
+  request.catalogue = c.operands[0];
+  if (c.operands.size() == 2) request.dir = c.operands[1];
+  request.options = c.options;
+  request.dry_run = c.dry_run;
+  request.checksums = c.checksums;
+  request.rehash = c.rehash;
+  request.other_file_system = [&](const CatalogueSource& recorded, const CatalogueSource& now) {
+    return confirm_other_file_system(c, now.path.text(), recorded, now);
+  };
+  catch_interrupts();
+  ProgressLine line(!c.quiet);
+  CatUpdateOutcome outcome = cat_update(&app, request, progress_of_walk(line), stop_when_interrupted);
+  line.clear();
+  if (interrupted) return die_by_interrupt();
+  if (outcome.declined) return EXIT_FAILED;
+  const ScanResult& result = outcome.scan.scan;
+  if (!outcome.error.empty()) {
+    const bool folder_trouble = !outcome.dir.empty() && (!result.started || outcome.scan.error.empty());
+    return failure(folder_trouble ? outcome.dir.c_str() : request.catalogue.text(), outcome.error);
+  }
+  report_problems(result);
+  const CatalogueUpdate& u = *outcome.update;
+  CatOutput out(STDOUT_FILENO);
+  if (c.dry_run) {
+    write_changes(out, u.diff());
+    std::fputs(("vantis-cat: " + cat_change_summary(u.diff().counts(), false) + "\n").c_str(), stderr);
+    if (output_status(out) != 0) return EXIT_FAILED;
+    return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
+  }
+  for (const CatalogueUpdate::Vanished& v : u.vanished()) {
+    out.write(std::string("vanished\t") + (v.dir ? 'd' : 'f') + '\t' + escaped(v.path) + '\t' +
+              escaped(v.comment) + '\n');
+  }
+  if (output_status(out) != 0) return EXIT_FAILED;
+  std::string more = "; " + cat_change_summary(u.diff().counts(), false);
+  if (!u.kept().empty()) more += "; kept as they were " + grouped(u.kept().size());
+  if (!u.vanished().empty()) more += "; comments of vanished entries kept " + grouped(u.vanished().size());
+  if (write_summary(c, outcome.dir, result, more) != 0) return EXIT_FAILED;
+  return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
+}
+
+// diff's exit statuses.
+const int DIFF_SAME = 0;
+const int DIFF_DIFFERENT = 1;
+const int DIFF_TROUBLE = 2;
+
+int diff(char** args, int n) {
+  std::vector<const char*> files;
+  bool user_data = false;
+  bool options_end = false;
+  for (int i = 0; i < n; ++i) {
+    if (!options_end && std::strcmp(args[i], "--user-data") == 0)
+      user_data = true;
+    else if (!options_end && std::strcmp(args[i], "--") == 0)
+      options_end = true;
+    else if (!options_end && std::strncmp(args[i], "--", 2) == 0)
+      return usage();
+    else
+      files.push_back(args[i]);
+  }
+  if (files.size() != 2) return usage();
+  // The two are read side by side.
+  EntryTable old_table;
+  EntryTable new_table;
+  BrandingTexts old_texts;
+  BrandingTexts new_texts;
+  ReadFailure old_failure = ReadFailure::none;
+  std::thread old_reader([&] { old_failure = read_catalogue_table(files[0], old_table, old_texts); });
+  const ReadFailure new_failure = read_catalogue_table(files[1], new_table, new_texts);
+  old_reader.join();
+  if (old_failure != ReadFailure::none) {
+    failure(files[0], read_failure_message(old_failure));
+    return DIFF_TROUBLE;
+  }
+  if (new_failure != ReadFailure::none) {
+    failure(files[1], read_failure_message(new_failure));
+    return DIFF_TROUBLE;
+  }
+  CatalogueDiff changes(old_table, new_table, user_data);
+  CatOutput out(STDOUT_FILENO);
+  write_changes(out, changes);
+  if (output_status(out) != 0) return DIFF_TROUBLE;
+  std::fputs(("vantis-cat: " + cat_change_summary(changes.counts(), user_data) + "\n").c_str(), stderr);
+  return changes.equal() ? DIFF_SAME : DIFF_DIFFERENT;
+}
+
+// ----------------------------------------------------------------- verify
+
+const ChangeWords VERIFY_WORDS = {"new", "missing", "changed", "moved", "corrupt"};
+
+// The path in the catalogue of a problem's path on disk below dir.
+std::string catalogue_path(const std::string& problem, const std::string& dir, const std::string& top) {
+  std::string root = dir;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (problem.compare(0, root.size(), root) != 0) return problem;
+  std::string rest = problem.substr(root.size());
+  if (!rest.empty() && rest[0] != '/') rest.insert(0, 1, '/');
+  return top + rest;
+}
+
+int verify(FXApp& app, char** args, int n) {
+  WalkCommand c;
+  if (!parse_walk(args, n, 0, c) || c.operands.empty() || c.operands.size() > 2) return usage();
+  CatVerifyRequest request;
+  request.catalogue = c.operands[0];
+  if (c.operands.size() == 2) request.dir = c.operands[1];
+  catch_interrupts();
+  ProgressLine line(!c.quiet);
+  CatVerifyOutcome outcome = cat_verify(
+      &app, request,
+      [&line](const CatScanProgress& p) {
+        line.show("files " + grouped(p.counts.files) + ", read " + grouped(p.bytes_read) + " bytes  ", p.path);
+      },
+      stop_when_interrupted);
+  line.clear();
+  if (interrupted) return die_by_interrupt();
+  if (!outcome.error.empty()) {
+    failure(outcome.dir.empty() || outcome.scan.scan.started ? request.catalogue.text() : outcome.dir.c_str(),
+            outcome.error);
+    return DIFF_TROUBLE;
+  }
+  const CatalogueDiff& diff = *outcome.diff;
+  const EntryTable& recorded = *outcome.recorded;
+  const EntryTable& found = *outcome.found;
+  CatOutput out(STDOUT_FILENO);
+  uint64_t corrupt = 0;
+  diff.walk([&](const CatalogueDiff::Change& change, const std::string& path) {
+    if (cat_change_is_corrupt(change)) ++corrupt;
+    cat_write_change(out, diff, change, path, VERIFY_WORDS);
+    return !out.failed();
+  });
+  // Paths of the problems, in the catalogue's terms.
+  uint32_t count = 0;
+  const uint32_t* top = found.children(EntryTable::NONE, count);
+  const std::string top_name = count ? found.name_str(top[0]) : std::string();
+  for (const ScanProblem& p : outcome.scan.scan.problems) {
+    const std::string path = catalogue_path(p.path, outcome.dir, top_name);
+    uint32_t at = found.find_path(path);
+    const bool dir = at != EntryTable::NONE ? found[at].dir
+                                            : (at = recorded.find_path(path)) != EntryTable::NONE && recorded[at].dir;
+    out.write(std::string("unreadable\t") + (dir ? 'd' : 'f') + '\t' + escaped(path) + '\t' + p.reason() + '\n');
+  }
+  if (output_status(out) != 0) return DIFF_TROUBLE;
+  // What was read and matched, and what could not be compared.
+  uint64_t verified = 0;
+  uint64_t unchecked = 0;
+  std::vector<bool> kept(recorded.size(), false);
+  for (uint32_t k : outcome.kept) kept[k] = true;
+  for (uint32_t o = 0; o < recorded.size(); ++o) {
+    const uint32_t f = diff.new_of(o);
+    if (recorded[o].dir || f == EntryTable::NONE || kept[o]) continue;
+    if (!recorded.checksum(o))
+      ++unchecked;
+    else if (found.checksum(f) && std::memcmp(recorded.checksum(o), found.checksum(f), CHECKSUM_BYTES) == 0)
+      ++verified;
+  }
+  const CatalogueDiff::Counts& counts = diff.counts();
+  const uint64_t unreadable = outcome.scan.scan.problems.size();
+  std::fputs(("vantis-cat: verified " + std::to_string(verified) + ", corrupt " + std::to_string(corrupt) +
+              ", changed " + std::to_string(counts.changed - corrupt) + ", missing " +
+              std::to_string(counts.removed) + ", new " + std::to_string(counts.added) + ", moved " +
+              std::to_string(counts.moved) + ", unreadable " + std::to_string(unreadable) +
+              "; without checksum " + std::to_string(unchecked) + "\n")
+                 .c_str(),
+             stderr);
+  return diff.equal() && unreadable == 0 ? DIFF_SAME : DIFF_DIFFERENT;
 }
 
 // -------------------------------------------------- treemap, stats, dupes
@@ -444,14 +712,12 @@ int dupes(FXApp& app, char** args, int n) {
 // ------------------------------------------------------ import, export
 
 int import_export(FXApp& app, char** args, int n) {
-  BrandingTexts texts;
-  bool quiet = false;
-  std::vector<const char*> operands;
-  const auto flag = [&quiet](const std::string& name) { return name == "--quiet" && (quiet = true); };
-  if (!parse_text_options(args, n, texts, flag, operands) || operands.size() != 2 || !*operands[0] || !*operands[1])
-    return usage();
-  const std::string in = operands[0];
-  const FXString out = operands[1];
+  WalkCommand c;
+  if (!parse_walk(args, n, TEXT_OPTIONS, c) || c.operands.size() != 2) return usage();
+  const BrandingTexts& texts = c.texts;
+  const bool quiet = c.quiet;
+  const std::string in = c.operands[0];
+  const FXString out = c.operands[1];
   catch_interrupts();
   CatImportOutcome outcome = cat_import(&app, in, out, texts, [] { return interrupted != 0; });
   if (interrupted) return die_by_interrupt();
@@ -515,6 +781,9 @@ int export_as(FXApp& app, char** args, int n) {
 
 int run(FXApp& app, const char* command, char** files, int nfiles) {
   if (std::strcmp(command, "scan") == 0) return scan(app, files, nfiles);
+  if (std::strcmp(command, "update") == 0) return update(app, files, nfiles);
+  if (std::strcmp(command, "diff") == 0) return diff(files, nfiles);
+  if (std::strcmp(command, "verify") == 0) return verify(app, files, nfiles);
   if (std::strcmp(command, "treemap") == 0) return treemap(app, files, nfiles);
   if (std::strcmp(command, "stats") == 0) return stats(app, files, nfiles);
   if (std::strcmp(command, "dupes") == 0) return dupes(app, files, nfiles);

@@ -27,6 +27,11 @@ TEST(StringTable, HoldsEntriesZeroTo234Only) {
   for (int id = 2201; id <= 2237; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(2200), nullptr);
   EXPECT_EQ(t->getstring(2238), nullptr);
+  // Updating, comparing and verifying catalogues.
+  for (int id = 1801; id <= 1838; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(1800), nullptr);
+  EXPECT_EQ(t->getstring(1839), nullptr);
+  EXPECT_STREQ(t->getstring(1803), "Atnaujinti iš disko...");
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "

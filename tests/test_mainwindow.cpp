@@ -44,6 +44,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
                          {t->getstring(2202), MainWindow::ID_MENU_IMPORT},
                          {t->getstring(2201), MainWindow::ID_MENU_EXPORT},
+                         {t->getstring(1803), MainWindow::ID_MENU_UPDATE},
+                         {t->getstring(1804), MainWindow::ID_MENU_COMPARE},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));
@@ -68,19 +70,9 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                                     {t->getstring(2101), MainWindow::ID_SIZE_MAP_TOGGLE_SHOWN},
                                     {t->getstring(2102), MainWindow::ID_MENU_SAVE_SIZE_MAP}}));
 
-  struct Single {
-    FXMenuPane* pane;
-    int text;
-    FXSelector id;
-  } singles[] = {
-      {window->menu_help, 112, MainWindow::ID_MENU_HELP_ABOUT},
-  };
-  for (const Single& s : singles) {
-    std::vector<MenuEntry> e = menu_entries(s.pane);
-    ASSERT_EQ(e.size(), 1u);
-    EXPECT_EQ(e[0].text, t->getstring(s.text));
-    EXPECT_EQ(e[0].id, s.id);
-  }
+  EXPECT_EQ(menu_entries(window->menu_help),
+            (std::vector<MenuEntry>{{t->getstring(112), MainWindow::ID_MENU_HELP_ABOUT},
+                                    {t->getstring(1825), MainWindow::ID_MENU_CATALOGUE_ABOUT}}));
 
   std::vector<std::string> titles;
   for (FXWindow* w = window->menu->getFirst(); w; w = w->getNext())

@@ -141,6 +141,20 @@ void cat_write_info(CustomFXTreeList& tree, const BrandingTexts& texts, CatOutpu
   write_text_line(out, "caption", texts.branding_caption, scratch);
   write_text_line(out, "statusline-bootup", texts.branding_statusline_bootup, scratch);
   write_text_line(out, "welcome-msg", texts.branding_welcome_message, scratch);
+  const CatalogueSource& source = texts.source;
+  if (source.known) {
+    write_text_line(out, "source-path", source.path, scratch);
+    write_text_line(out, "source-host", source.host, scratch);
+    if (!source.fs_uuid.empty()) write_text_line(out, "source-uuid", source.fs_uuid, scratch);
+    if (!source.fs_label.empty()) write_text_line(out, "source-label", source.fs_label, scratch);
+    if (source.space_known) {
+      write_number_line(out, "source-total", source.total_bytes);
+      write_number_line(out, "source-free", source.free_bytes);
+    }
+    out.write("source-time\t", 12);
+    out.put_signed(source.scan_time);
+    out.put('\n');
+  }
 
   FXulong dirs = 0, files = 0, bytes = 0;
   for (CustomFXTreeItem* item = tree.getFirstItem(); item; item = next_entry(item)) {

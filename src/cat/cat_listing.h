@@ -34,8 +34,11 @@ void cat_escape_append(std::string& out, const char* text);
 // accepts. Stops early when out has failed.
 void cat_write_listing(CustomFXTreeList& tree, CatOutput& out, const CatEntryFilter* filter = nullptr);
 
-// The seven texts, one "key<TAB>escaped text" line each, then the numbers
-// of directories, of files and the sum of all file sizes.
+// The seven texts, one "key<TAB>escaped text" line each; when the
+// catalogue records where it was scanned from, source-path, source-host,
+// source-uuid and source-label (when known), source-total and source-free
+// (bytes, when known) and source-time (seconds since 1970 UTC); then the
+// numbers of directories, of files and the sum of all file sizes.
 void cat_write_info(CustomFXTreeList& tree, const BrandingTexts& texts, CatOutput& out);
 
 #endif

@@ -8,7 +8,10 @@
 #include "catalogue/display_text.h"
 #include "catalogue/marking.h"
 #include "debug.h"
+#include "catalogue/CatalogueUpdate.h"
 #include "i18n/i18n.h"
+#include "scan/HashingSink.h"
+#include "scan/SourceProbe.h"
 #include "widgets/CustomFXTreeList.h"
 
 CatalogueScan::CatalogueScan(FXApp* app, ScanFileSystem* fs)
@@ -19,10 +22,15 @@ CatalogueScan::~CatalogueScan() {
   join();
 }
 
-bool CatalogueScan::start(const std::string& dir, const ScanOptions& options) {
+bool CatalogueScan::start(const std::string& dir, const ScanOptions& options, bool checksums,
+                          CatalogueUpdate* update_from) {
   if (scanner) return false;
   keep_empty_dirs = options.keep_empty_dirs;
+  SourceProbe().probe(dir, found_source);
+  update = update_from;
   scanner.reset(new DirectoryScanner(*fs, options));
+  builder.reset(new CatalogueBuilder(*list, builder_options()));
+  if (checksums) hashing.reset(new HashingSink(dir, *builder));
   try {
     worker = std::thread(&CatalogueScan::run, this, dir);
   } catch (const std::system_error& e) {
@@ -32,14 +40,29 @@ bool CatalogueScan::start(const std::string& dir, const ScanOptions& options) {
   return true;
 }
 
-void CatalogueScan::run(std::string dir) {
-  DBG_LOG("scanning %s", log_escape(dir.c_str()).c_str());
+CatalogueBuilder::Options CatalogueScan::builder_options() const {
   CatalogueBuilder::Options entries;
   entries.total_sizes = true;
   entries.keep_empty_dirs = keep_empty_dirs;
+  return entries;
+}
+
+void CatalogueScan::run(std::string dir) {
+  DBG_LOG("scanning %s", log_escape(dir.c_str()).c_str());
   try {
-    CatalogueBuilder builder(*list, entries);
-    outcome = scanner->scan(dir, builder);
+    EntrySink& checked = hashing ? static_cast<EntrySink&>(*hashing) : *builder;
+    EntrySink& front = update ? update->front(checked) : checked;
+    outcome = scanner->scan(dir, front);
+    const bool walked = outcome.started && !outcome.cancelled;
+    if (hashing) {
+      if (walked)
+        hashing->finish();
+      else
+        hashing->abandon();
+      outcome.counts.dirs -= hashing->dropped_dirs();
+      outcome.problems.insert(outcome.problems.end(), hashing->problems().begin(), hashing->problems().end());
+    }
+    if (walked && update && !scanner_cancelled()) update->finish(*list);
   } catch (const std::bad_alloc&) {
     oom = true;
   }
@@ -61,7 +84,11 @@ void CatalogueScan::resume() {
 
 void CatalogueScan::cancel() {
   if (scanner) scanner->cancel();
+  if (hashing) hashing->stop();
+  stopped = true;
 }
+
+bool CatalogueScan::scanner_cancelled() const { return stopped.load(); }
 
 bool CatalogueScan::is_paused() const { return scanner && scanner->is_paused(); }
 
@@ -73,13 +100,14 @@ void CatalogueScan::join() {
 }
 
 bool CatalogueScan::complete() const {
-  return joined && scanner && !oom && outcome.started && !outcome.cancelled;
+  return joined && scanner && !oom && outcome.started && !outcome.cancelled && !stopped.load();
 }
 
-void CatalogueScan::commit(CustomFXTreeList& visible) {
+void CatalogueScan::commit(CustomFXTreeList& visible, BrandingTexts texts) {
   visible.adopt_catalogue(*list);
   derive_directory_marks(visible);
-  set_current_branding(BrandingTexts());
+  texts.source = found_source;
+  set_current_branding(texts);
 }
 
 FXString CatalogueScan::problems_text(const ScanResult& result, size_t max_paths) {

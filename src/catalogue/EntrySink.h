@@ -48,6 +48,14 @@ class EntrySink {
   // call is then ignored).
   virtual bool close_dir() = 0;
   virtual void add_file(const FileEntry& file) = 0;
+  // The entry named so in the directory opened last is there but could not
+  // be read (a scan could not look at it): it is not handed on. A sink that
+  // keeps what an earlier catalogue knew of it (an update) takes it from
+  // there; others ignore it.
+  virtual void entry_unreadable(const char* name, size_t name_len) {
+    (void)name;
+    (void)name_len;
+  }
 };
 
 #endif

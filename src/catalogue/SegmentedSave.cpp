@@ -17,13 +17,9 @@ const size_t EMIT_BYTES = 1 << 16;
 
 SegmentedSave::SegmentedSave(CatalogueBuilder& builder, SegmentCompressor& compressor, const BrandingTexts& texts,
                              size_t segment_entries)
-    : builder(builder), compressor(compressor), segment_entries(segment_entries), levels(1) {
-  std::string pieces[DOCUMENT_HEAD_PIECES];
-  document_head_pieces(texts, pieces);
-  Fragment head{Fragment::TEXT, nullptr, nullptr, std::string()};
-  for (const std::string& piece : pieces) head.text += piece;
-  levels[0].run.push_back(std::move(head));
-}
+    : builder(builder), compressor(compressor), segment_entries(segment_entries), head_texts(texts), levels(1) {}
+
+void SegmentedSave::set_texts(const BrandingTexts& texts) { head_texts = texts; }
 
 void SegmentedSave::open_dir(const DirEntry& dir) {
   builder.open_dir(dir);
@@ -132,5 +128,11 @@ std::vector<size_t> SegmentedSave::finish() {
   document.run.push_back(Fragment{Fragment::TEXT, nullptr, nullptr, document_tail()});
   hand_over_prefix(document);
   hand_over(document);
-  return document.segments;
+  std::string pieces[DOCUMENT_HEAD_PIECES];
+  document_head_pieces(head_texts, pieces);
+  Fragment head{Fragment::TEXT, nullptr, nullptr, std::string()};
+  for (const std::string& piece : pieces) head.text += piece;
+  std::vector<size_t> order{compress(std::vector<Fragment>{std::move(head)})};
+  order.insert(order.end(), document.segments.begin(), document.segments.end());
+  return order;
 }

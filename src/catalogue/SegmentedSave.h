@@ -36,8 +36,13 @@ class SegmentedSave : public EntrySink {
   bool close_dir() override;
   void add_file(const FileEntry& file) override;
 
+  // The texts of the document's head, until finish(): an update learns
+  // some of them only from the finished catalogue.
+  void set_texts(const BrandingTexts& texts);
+
   // After the producer has ended with every directory closed: hands over
-  // the rest of the document and returns the order of its segments.
+  // the rest of the document and returns the order of its segments. The
+  // head, with the texts, is a segment of its own at the front.
   std::vector<size_t> finish();
 
  private:
@@ -71,6 +76,7 @@ class SegmentedSave : public EntrySink {
   CatalogueBuilder& builder;
   SegmentCompressor& compressor;
   size_t segment_entries;
+  BrandingTexts head_texts;
   // levels[0] is the document around the entries.
   std::vector<Level> levels;
 };

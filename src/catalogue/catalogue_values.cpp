@@ -80,6 +80,17 @@ FXString name_decode(const FXString& encoded) {
   return out;
 }
 
+void decode_branding_texts(BrandingTexts& t) {
+  t.user = name_decode(t.user);
+  t.disk = name_decode(t.disk);
+  t.comments = name_decode(t.comments);
+  t.contact = name_decode(t.contact);
+  t.branding_welcome_message = name_decode(t.branding_welcome_message);
+  t.branding_statusline_bootup = name_decode(t.branding_statusline_bootup);
+  t.branding_caption = name_decode(t.branding_caption);
+  t.branding_welcome_message.substitute("\\n", "\n");
+}
+
 void decode_in_place(vn_text& text) {
   if (text.empty()) return;
   char* bytes = const_cast<char*>(text.text());

@@ -4,6 +4,7 @@
 // Turning the values of a catalogue file back into what they stand for:
 // hexadecimal numbers and Base64 texts.
 
+#include "branding.h"
 #include "catalogue/records.h"
 #include "fox_string.h"
 
@@ -27,6 +28,10 @@ bool parse_checksum(const char* text, unsigned char (&out)[CHECKSUM_BYTES]);
 // skipped, and the result ends before the first zero byte. An empty text
 // stays empty.
 FXString name_decode(const FXString& encoded);
+
+// The seven texts as a catalogue file holds them (Base64) made clear, as a
+// load shows them: a "\n" written out in the welcome message is a line break.
+void decode_branding_texts(BrandingTexts& texts);
 
 // Decodes a record text in place. The bytes are the catalogue store's own
 // writable copy of what the file held, and the clear text is never longer.

@@ -84,7 +84,7 @@ ScanResult DirectoryScanner::scan(const std::string& dir, EntrySink& sink) {
     top.name_len = root.name.size();
     sink.open_dir(top);
     ++dirs_seen;
-    list(root, result);
+    list(root, result, sink);
 
     while (!frames.empty()) {
       if (!go_on()) {
@@ -155,7 +155,7 @@ std::string DirectoryScanner::current_path() const {
   return path;
 }
 
-void DirectoryScanner::list(Frame& frame, ScanResult& result) {
+void DirectoryScanner::list(Frame& frame, ScanResult& result, EntrySink& sink) {
   names.clear();
   if (int err = fs.read_names(frame.fd, names)) problem(result, std::string(), err);
   // In byte order from the start: the groups come out sorted, and so do the
@@ -168,6 +168,8 @@ void DirectoryScanner::list(Frame& frame, ScanResult& result) {
     Child child;
     if (int err = fs.stat_entry(frame.fd, name, child.st)) {
       problem(result, name, err);
+      // One that is gone since it was listed was not merely unreadable.
+      if (err != ENOENT) sink.entry_unreadable(name, std::strlen(name));
       continue;
     }
     const std::pair<uint64_t, uint64_t> id(child.st.dev, child.st.ino);
@@ -186,13 +188,13 @@ void DirectoryScanner::list(Frame& frame, ScanResult& result) {
 void DirectoryScanner::descend(const Child& child, EntrySink& sink, ScanResult& result) {
   if (!options.cross_mounts && child.st.dev != root_dev) {
     // A mount point: there, but its contents belong to another file system.
-    record_empty_dir(child, sink);
+    record_empty_dir(child, sink, false);
     return;
   }
   const size_t parent = frames.size() - 1;
   if (frames[parent].fd < 0) {
     problem(result, child.name, frames[parent].reopen_error);
-    record_empty_dir(child, sink);
+    record_empty_dir(child, sink, true);
     return;
   }
   int fd = -1;
@@ -210,7 +212,7 @@ void DirectoryScanner::descend(const Child& child, EntrySink& sink, ScanResult& 
   }
   if (err) {
     problem(result, child.name, err);
-    record_empty_dir(child, sink);
+    record_empty_dir(child, sink, true);
     return;
   }
   DirEntry entry;
@@ -226,13 +228,14 @@ void DirectoryScanner::descend(const Child& child, EntrySink& sink, ScanResult& 
   frame.ino = st.ino;
   frame.path_len = push_path(child.name);
   limit_open_directories();
-  list(frame, result);
+  list(frame, result, sink);
 }
 
-void DirectoryScanner::record_empty_dir(const Child& child, EntrySink& sink) {
+void DirectoryScanner::record_empty_dir(const Child& child, EntrySink& sink, bool unreadable) {
   DirEntry entry;
   entry.name = child.name.data();
   entry.name_len = child.name.size();
+  entry.unreadable = unreadable;
   sink.open_dir(entry);
   ++dirs_seen;
   if (!sink.close_dir()) ++dropped;

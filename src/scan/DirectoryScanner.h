@@ -66,7 +66,8 @@ struct ScanResult {
 // subdirectories first, then its files, each group in byte-wise name order,
 // so that two scans of an unchanged tree give the same entries. Entries
 // that cannot be read are never fatal: they are left out (a directory that
-// cannot be opened stays, empty) and listed in the result.
+// cannot be opened stays, empty, marked unreadable; the sink hears of an
+// entry that cannot be looked at) and listed in the result.
 //
 // The walk keeps its own stack, never recursing per level, and holds at
 // most a fixed number of directories open however deep the tree.
@@ -122,9 +123,11 @@ class DirectoryScanner {
   };
 
   bool go_on();
-  void list(Frame& frame, ScanResult& result);
+  void list(Frame& frame, ScanResult& result, EntrySink& sink);
   void descend(const Child& child, EntrySink& sink, ScanResult& result);
-  void record_empty_dir(const Child& child, EntrySink& sink);
+  // A directory whose contents are not walked: a mount point, or one that
+  // could not be opened (unreadable).
+  void record_empty_dir(const Child& child, EntrySink& sink, bool unreadable);
   void add_files(Frame& frame, EntrySink& sink, ScanResult& result);
   void leave(EntrySink& sink, ScanResult& result);
   bool same_directory(int fd, const Frame& frame, int& err);
