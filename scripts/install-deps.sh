@@ -3,8 +3,8 @@
 # Usage: scripts/install-deps.sh run|test|package
 set -euo pipefail
 
-common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev
-        libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
+common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libisal-dev libdeflate-dev libmxml-dev
+        libpng-dev libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
   # The validators let the installation check (tests/e2e/packaging.sh) check
