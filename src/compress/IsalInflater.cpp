@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "compress/gzip_member.h"
+
 namespace {
 
 // Large enough that reads are few; the walker's look-ahead is a kilobyte.
 const size_t INPUT_BYTES = size_t(256) << 10;
-const size_t GZIP_HEADER_BYTES = 10;
-const size_t GZIP_TRAILER_BYTES = 8;
 const unsigned char GZIP_MAGIC_1 = 0x1f;
 const unsigned char GZIP_MAGIC_2 = 0x8b;
 const unsigned char METHOD_DEFLATE = 8;
