@@ -7,18 +7,20 @@
 #include "debug.h"
 
 namespace {
-// Pieces large enough that a unit is rarely cut, few enough to stay small.
-const size_t PIECE_BYTES = size_t(256) << 10;
+// Reads and pieces large enough that a unit is rarely cut and the threads
+// rarely wait for each other; few enough to stay small.
+const size_t MOST_BYTES = size_t(256) << 10;
 const size_t BUFFERS = 4;
-const size_t BUFFER_BYTES = WriterFormReader::HEADROOM + PIECE_BYTES + WriterFormReader::SLACK;
+// A catalogue unpacks to about three to four times its file.
+const uint64_t EXPANSION = 4;
+
+size_t bounded(uint64_t wanted) { return wanted < MOST_BYTES ? static_cast<size_t>(wanted) : MOST_BYTES; }
 }  // namespace
 
-InflatingFeeder::InflatingFeeder(int fd, JobProgress* progress) : inflater(fd), progress(progress) {
-  for (size_t i = 0; i < BUFFERS; ++i) {
-    buffers.emplace_back(new char[BUFFER_BYTES]);
-    free_buffers.push_back(buffers.back().get() + WriterFormReader::HEADROOM);
-  }
-}
+InflatingFeeder::InflatingFeeder(int fd, uint64_t file_size, JobProgress* progress)
+    : inflater(fd, bounded(file_size + 1)),
+      piece_bytes(bounded(file_size * EXPANSION + IsalInflater::MIN_INPUT_BYTES)),
+      progress(progress) {}
 
 InflatingFeeder::~InflatingFeeder() { stop(); }
 
@@ -37,14 +39,19 @@ void InflatingFeeder::feed() {
     char* buffer;
     {
       std::unique_lock<std::mutex> guard(lock);
+      // A small file never needs more than one buffer.
+      if (free_buffers.empty() && buffers.size() < BUFFERS) {
+        buffers.emplace_back(new char[WriterFormReader::HEADROOM + piece_bytes + WriterFormReader::SLACK]);
+        free_buffers.push_back(buffers.back().get() + WriterFormReader::HEADROOM);
+      }
       changed.wait(guard, [this] { return stopping || !free_buffers.empty(); });
       if (stopping) return;
       buffer = free_buffers.back();
       free_buffers.pop_back();
     }
     size_t filled = 0;
-    while (filled < PIECE_BYTES && inflater.status() == IsalInflater::Status::reading) {
-      filled += inflater.read(buffer + filled, PIECE_BYTES - filled);
+    while (filled < piece_bytes && inflater.status() == IsalInflater::Status::reading) {
+      filled += inflater.read(buffer + filled, piece_bytes - filled);
       if (progress) progress->set_done(inflater.consumed());
     }
     const IsalInflater::Status status = inflater.status();

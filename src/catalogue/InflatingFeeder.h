@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -31,9 +32,11 @@ class InflatingFeeder {
     size_t size = 0;
   };
 
-  // fd is borrowed; progress, when given, receives the count of file bytes
-  // read, from the feeding thread. Both must outlive stop().
-  InflatingFeeder(int fd, JobProgress* progress = nullptr);
+  // fd is borrowed; its size chooses the size of the reads and pieces, so
+  // that a small file costs little. progress, when given, receives the
+  // count of file bytes read, from the feeding thread. Both must outlive
+  // stop().
+  InflatingFeeder(int fd, uint64_t file_size, JobProgress* progress = nullptr);
   ~InflatingFeeder();
   InflatingFeeder(const InflatingFeeder&) = delete;
   InflatingFeeder& operator=(const InflatingFeeder&) = delete;
@@ -52,6 +55,7 @@ class InflatingFeeder {
   void feed();
 
   IsalInflater inflater;
+  size_t piece_bytes;
   JobProgress* progress;
   std::vector<std::unique_ptr<char[]>> buffers;
   std::thread worker;

@@ -36,7 +36,8 @@ constexpr ByteTable make_bytes() {
     t.hex['a' + i] = static_cast<signed char>(10 + i);
     t.hex['A' + i] = static_cast<signed char>(10 + i);
   }
-  t.kind['+'] = t.kind['/'] = t.kind['='] = t.kind['\n'] = BASE64;
+  const char others[] = "+/=\n";
+  for (size_t i = 0; i + 1 < sizeof others; ++i) t.kind[static_cast<unsigned char>(others[i])] = BASE64;
   return t;
 }
 

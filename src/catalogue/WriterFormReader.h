@@ -32,7 +32,7 @@ class WriterFormReader {
  public:
   // The bytes feed() may write before a piece, and those after it that it
   // may read (their contents do not matter).
-  static const size_t HEADROOM = size_t(64) << 10;
+  static const size_t HEADROOM = size_t(4) << 10;
   static const size_t SLACK = 64;
 
   // Entries go to sink; texts are set when the document is taken whole (the

@@ -44,9 +44,9 @@ Opened open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& h
 // The fast way; true when the file was taken whole. A catalogue that does
 // not fit into its memory is left to the general reader too, which runs
 // out of it at the same entry and says so.
-bool read_in_writer_form(int fd, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
-                         JobProgress* progress) {
-  InflatingFeeder feeder(fd, progress);
+bool read_in_writer_form(int fd, uint64_t file_size, EntrySink& sink, BrandingTexts& texts,
+                         const ReadLimits& limits, JobProgress* progress) {
+  InflatingFeeder feeder(fd, file_size, progress);
   if (!feeder.start()) return false;
   WriterFormReader reader(sink, texts, limits);
   bool taken = true;
@@ -109,7 +109,7 @@ ReadFailure read_catalogue(const char* path, EntrySink& sink, BrandingTexts& tex
   DBG_LOG("Trying mxmlSAXLoadFile()...");
   // Only a file that can be read again from its start may be tried the fast way.
   if (fast && have_stat && S_ISREG(st.st_mode)) {
-    if (read_in_writer_form(file.fd, sink, texts, limits, progress)) {
+    if (read_in_writer_form(file.fd, static_cast<uint64_t>(st.st_size), sink, texts, limits, progress)) {
       DBG_LOG("done");
       return ReadFailure::none;
     }

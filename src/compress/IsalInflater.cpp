@@ -9,8 +9,6 @@
 
 namespace {
 
-// Large enough that reads are few; the walker's look-ahead is a kilobyte.
-const size_t INPUT_BYTES = size_t(256) << 10;
 const unsigned char GZIP_MAGIC_1 = 0x1f;
 const unsigned char GZIP_MAGIC_2 = 0x8b;
 const unsigned char METHOD_DEFLATE = 8;
@@ -27,8 +25,11 @@ uint32_t le32(const unsigned char* p) {
 
 }  // namespace
 
-IsalInflater::IsalInflater(int fd) : fd(fd), input(INPUT_BYTES) {
-  std::memset(&state, 0, sizeof state);
+// The walker's look-ahead is a kilobyte: the least input is a few.
+IsalInflater::IsalInflater(int fd, size_t input_bytes)
+    : fd(fd),
+      capacity(input_bytes < MIN_INPUT_BYTES ? MIN_INPUT_BYTES : input_bytes),
+      input(new unsigned char[capacity]) {
   isal_inflate_init(&state);
 }
 
@@ -37,24 +38,25 @@ void IsalInflater::decline() { result = Status::declined; }
 bool IsalInflater::fill() {
   if (at_end || result == Status::declined) return false;
   // Keep what the walker or the inflater still needs.
+  const bool inflating = form == Form::gzip && inflating_from_input;
   size_t keep = walked;
-  if (form == Form::gzip && state.next_in) {
-    const size_t inflater_at = static_cast<size_t>(state.next_in - input.data());
+  if (inflating) {
+    const size_t inflater_at = static_cast<size_t>(state.next_in - input.get());
     if (inflater_at < keep) keep = inflater_at;
   }
   if (keep > 0) {
-    std::memmove(input.data(), input.data() + keep, have - keep);
+    std::memmove(input.get(), input.get() + keep, have - keep);
     have -= keep;
     walked -= keep;
-    if (form == Form::gzip && state.next_in) state.next_in -= keep;
+    if (inflating) state.next_in -= keep;
   }
-  if (have == input.size()) {
+  if (have == capacity) {
     // A header field longer than the buffer.
     decline();
     return false;
   }
   for (;;) {
-    const ssize_t n = ::read(fd, input.data() + have, input.size() - have);
+    const ssize_t n = ::read(fd, input.get() + have, capacity - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       decline();
@@ -66,8 +68,7 @@ bool IsalInflater::fill() {
     }
     have += static_cast<size_t>(n);
     file_bytes += static_cast<uint64_t>(n);
-    if (form == Form::gzip && state.next_in)
-      state.avail_in = static_cast<uint32_t>(input.data() + have - state.next_in);
+    if (inflating) state.avail_in = static_cast<uint32_t>(input.get() + have - state.next_in);
     return true;
   }
 }
@@ -93,7 +94,7 @@ size_t IsalInflater::read(char* out, size_t capacity) {
   // Plain: what was read to tell the form, then straight from the file.
   if (walked < have) {
     const size_t n = have - walked < capacity ? have - walked : capacity;
-    std::memcpy(out, input.data() + walked, n);
+    std::memcpy(out, input.get() + walked, n);
     walked += n;
     return n;
   }
@@ -119,9 +120,9 @@ bool IsalInflater::read_header() {
   if (input[3] & FLAG_NAME) {
     // The name ends at a zero byte.
     for (;;) {
-      const void* zero = std::memchr(input.data() + at, 0, have - at);
+      const void* zero = std::memchr(input.get() + at, 0, have - at);
       if (zero) {
-        at = static_cast<size_t>(static_cast<const unsigned char*>(zero) - input.data()) + 1;
+        at = static_cast<size_t>(static_cast<const unsigned char*>(zero) - input.get()) + 1;
         break;
       }
       at = have;
@@ -130,14 +131,15 @@ bool IsalInflater::read_header() {
   }
   walked = at;
   state.crc_flag = ISAL_GZIP_NO_HDR;
-  state.next_in = input.data() + at;
+  state.next_in = input.get() + at;
   state.avail_in = static_cast<uint32_t>(have - at);
+  inflating_from_input = true;
   return true;
 }
 
 void IsalInflater::walk() {
   if (walker.state() != DeflateWalker::State::walking) return;
-  walked += walker.walk(input.data() + walked, have - walked, at_end);
+  walked += walker.walk(input.get() + walked, have - walked, at_end);
   if (walker.state() == DeflateWalker::State::bad) decline();
 }
 
@@ -184,7 +186,7 @@ void IsalInflater::finish_member() {
     decline();
     return;
   }
-  const unsigned char* trailer = input.data() + walked;
+  const unsigned char* trailer = input.get() + walked;
   if (le32(trailer) != state.crc || le32(trailer + 4) != static_cast<uint32_t>(walker.output_length())) {
     decline();
     return;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "compress/DeflateWalker.h"
 
@@ -26,7 +26,9 @@ class IsalInflater {
  public:
   enum class Status { reading, whole, declined };
 
-  explicit IsalInflater(int fd);
+  // Reads the file input_bytes at a time (at least MIN_INPUT_BYTES).
+  static const size_t MIN_INPUT_BYTES = 4096;
+  IsalInflater(int fd, size_t input_bytes);
   IsalInflater(const IsalInflater&) = delete;
   IsalInflater& operator=(const IsalInflater&) = delete;
 
@@ -53,12 +55,15 @@ class IsalInflater {
   Form form = Form::unknown;
   bool at_end = false;
   uint64_t file_bytes = 0;
-  // Input read from the file: [0, have). The inflater has taken it up to
-  // its next_in, the walker up to walked; what neither has finished with
-  // stays when more is read.
-  std::vector<unsigned char> input;
+  // Input read from the file: [0, have). Once the header is read the
+  // inflater has taken it up to its next_in, the walker up to walked; what
+  // neither has finished with stays when more is read.
+  size_t capacity;
+  std::unique_ptr<unsigned char[]> input;
   size_t have = 0;
   size_t walked = 0;
+  // The inflater's input pointer points into input.
+  bool inflating_from_input = false;
   inflate_state state;
   DeflateWalker walker;
 };
