@@ -28,8 +28,8 @@ uint32_t le32(const unsigned char* p) {
 // The walker's look-ahead is a kilobyte: the least input is a few.
 IsalInflater::IsalInflater(int fd, size_t input_bytes)
     : fd(fd),
-      capacity(input_bytes < MIN_INPUT_BYTES ? MIN_INPUT_BYTES : input_bytes),
-      input(new unsigned char[capacity]) {
+      input_capacity(input_bytes < MIN_INPUT_BYTES ? MIN_INPUT_BYTES : input_bytes),
+      input(new unsigned char[input_capacity]) {
   isal_inflate_init(&state);
 }
 
@@ -50,13 +50,13 @@ bool IsalInflater::fill() {
     walked -= keep;
     if (inflating) state.next_in -= keep;
   }
-  if (have == capacity) {
+  if (have == input_capacity) {
     // A header field longer than the buffer.
     decline();
     return false;
   }
   for (;;) {
-    const ssize_t n = ::read(fd, input.get() + have, capacity - have);
+    const ssize_t n = ::read(fd, input.get() + have, input_capacity - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       decline();

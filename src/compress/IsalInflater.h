@@ -58,7 +58,7 @@ class IsalInflater {
   // Input read from the file: [0, have). Once the header is read the
   // inflater has taken it up to its next_in, the walker up to walked; what
   // neither has finished with stays when more is read.
-  size_t capacity;
+  size_t input_capacity;
   std::unique_ptr<unsigned char[]> input;
   size_t have = 0;
   size_t walked = 0;
