@@ -112,16 +112,19 @@ const size_t HEAD_STEPS = sizeof HEAD / sizeof HEAD[0];
 const size_t SOURCE_STEP = 11;
 // Elements open inside the entries besides the directories: the root and "data".
 const size_t OPEN_AROUND_ENTRIES = 2;
-// The head nests three deep ("vantis", "my", "name") and holds units of up
-// to 38 bytes; lower ceilings are left to the general reader.
+// The head nests three deep ("vantis", "my", "name"); its longest markup
+// is the declaration. Lower ceilings are left to the general reader.
 const size_t HEAD_DEPTH = 3;
-const size_t SMALLEST_UNIT = 64;
+const size_t HEAD_UNIT = std::strlen(HEAD[0].markup);
+// A unit kept for the next piece may hold a text of max_unit bytes and the
+// end tag after it.
+const size_t END_TAG_ROOM = 64;
 
 }  // namespace
 
 WriterFormReader::WriterFormReader(EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits)
     : sink(sink), texts(texts), limits(limits) {
-  if (limits.max_depth < HEAD_DEPTH || limits.max_unit < SMALLEST_UNIT) phase = Phase::declined;
+  if (limits.max_depth < HEAD_DEPTH || limits.max_unit < HEAD_UNIT) phase = Phase::declined;
 }
 
 void WriterFormReader::decline() { phase = Phase::declined; }
@@ -145,7 +148,7 @@ bool WriterFormReader::feed(char* bytes, size_t n) {
     // A long unit: gathered apart until its '>' comes.
     const char* gt = static_cast<const char*>(std::memchr(bytes, '>', n));
     const size_t take = gt ? static_cast<size_t>(gt + 1 - bytes) : n;
-    if (carried + take > limits.max_unit + SMALLEST_UNIT) {
+    if (carried + take > limits.max_unit + END_TAG_ROOM) {
       decline();
       return false;
     }
@@ -164,7 +167,7 @@ bool WriterFormReader::feed(char* bytes, size_t n) {
   if (last) parse(begin, rest);
   if (phase == Phase::declined) return false;
   const size_t left = static_cast<size_t>(end - rest);
-  if (left > limits.max_unit + SMALLEST_UNIT) {
+  if (left > limits.max_unit + END_TAG_ROOM) {
     decline();
     return false;
   }
