@@ -19,6 +19,7 @@
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/EntrySink.h"
 #include "catalogue/read_catalogue.h"
+#include "debug.h"
 #include "gui_harness.h"
 #include "test_support.h"
 #include "widgets/CustomFXTreeList.h"
@@ -239,3 +240,48 @@ TEST(FastReading, TheProgramsOwnCataloguesAreTakenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The labels and records of a loaded catalogue, in document order.
+std::string loaded(const std::string& path) {
+  std::unique_ptr<FXMainWindow> holder(new FXMainWindow(test_app(), "loaded"));
+  CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
+  BrandingTexts texts;
+  FXString error;
+  EXPECT_TRUE(cat_load(test_app(), path.c_str(), *tree, texts, error)) << error.text();
+  std::string out;
+  for_each_item(*tree, [&out](CustomFXTreeItem* item, int depth) {
+    vn_text* name;
+    vn_text* comment;
+    record_texts(item->getData(), name, comment);
+    out += std::to_string(depth) + item->getText().text() + "|" + name->text() + "|" + comment->text() + "\n";
+  });
+  return out;
+}
+
+}  // namespace
+
+// With the log off, the decoding pass shares the branches out between two
+// threads; the catalogue must come out as the one thread makes it.
+TEST(FastReading, TheDecodingPassOnTwoThreadsDecodesAsOnOne) {
+  std::unique_ptr<FXMainWindow> holder(new FXMainWindow(test_app(), "saved"));
+  CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
+  for (int top = 0; top < 3; ++top) {
+    CustomFXTreeItem* dir = add_dir(*tree, nullptr, ("šaknis " + std::to_string(top)).c_str(), 0, top ? "" : "k");
+    for (int i = 0; i < 40; ++i) {
+      CustomFXTreeItem* sub = add_dir(*tree, dir, ("katalogas " + std::to_string(i)).c_str(), 0, i % 3 ? "" : "ąž");
+      for (int j = 0; j < i % 5; ++j) add_dir(*tree, add_dir(*tree, sub, "gilus"), "gilesnis");
+      for (int j = 0; j < 7; ++j) add_file(*tree, sub, ("failas " + std::to_string(j)).c_str(), j, false, j % 4 ? "" : "pastaba");
+    }
+  }
+  const TempFile file("");
+  FXString error;
+  ASSERT_TRUE(cat_save(file.path.c_str(), *tree, BrandingTexts(), error)) << error.text();
+  const std::string one = loaded(file.path);
+  log_set_enabled(false);
+  const std::string two = loaded(file.path);
+  log_set_enabled(true);
+  EXPECT_EQ(one, two);
+  EXPECT_NE(one.find("katalogas 39 *"), std::string::npos);
+}
