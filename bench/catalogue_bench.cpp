@@ -76,22 +76,32 @@ const char* pick(Rng& r, const char* const (&list)[N]) {
   return list[below(r, N)];
 }
 
-// Mostly 6 to 20 bytes, some shorter, a few long; 15 % with non-ASCII letters.
-std::string make_name(Rng& r, bool file) {
+// How a generated catalogue looks: the defaults make the million-entry one.
+struct Shape {
+  // Names with Lithuanian, Polish, Russian or German letters.
+  double foreign = 0.15;
+  // Entries with a comment, and its length.
+  double commented = 0.01;
+  size_t comment_least = 10;
+  size_t comment_spread = 50;
+};
+
+// Mostly 6 to 20 bytes, some shorter, a few long; shape.foreign with non-ASCII letters.
+std::string make_name(Rng& r, bool file, const Shape& shape) {
   double u = unit(r);
   size_t target = u < 0.8 ? 6 + below(r, 15) : u < 0.9 ? 1 + below(r, 5) : 21 + below(r, 40);
   const char* ext = file && chance(r, 0.85) ? pick(r, EXTENSIONS) : "";
   size_t stem = target > std::strlen(ext) + 1 ? target - std::strlen(ext) : 1;
-  bool foreign = chance(r, 0.15);
+  bool foreign = chance(r, shape.foreign);
   std::string name;
   if (foreign) name += pick(r, NON_ASCII_PARTS);
   while (name.size() < stem) name += foreign && chance(r, 0.3) ? pick(r, NON_ASCII_PARTS) : pick(r, ASCII_PARTS);
   return name + ext;
 }
 
-std::string make_comment(Rng& r) {
+std::string make_comment(Rng& r, const Shape& shape) {
   std::string text;
-  size_t target = 10 + below(r, 50);
+  size_t target = shape.comment_least + below(r, shape.comment_spread);
   while (text.size() < target) {
     text += chance(r, 0.2) ? pick(r, NON_ASCII_PARTS) : pick(r, ASCII_PARTS);
     text += ' ';
@@ -127,10 +137,10 @@ uint32_t store_text(Catalogue& c, const std::string& text) {
 const int MAX_DEPTH = 9;
 const int32_t SCAN_TIME = 1363500000;  // March 2013: when the disc was read
 
-void add_file(Rng& r, Catalogue& c, bool all_marked) {
+void add_file(Rng& r, Catalogue& c, bool all_marked, const Shape& shape) {
   Event e{};
   e.kind = Event::FILE_ENTRY;
-  e.name = store_text(c, make_name(r, true));
+  e.name = store_text(c, make_name(r, true, shape));
   e.checked = all_marked || chance(r, 0.04);
   // Median about 7 kB, a few huge files: about 3.5 MB on average.
   double magnitude = chance(r, 0.005) ? 16.0 + 6.0 * unit(r) : 4.0 + 12.0 * std::pow(unit(r), 1.3);
@@ -138,14 +148,14 @@ void add_file(Rng& r, Catalogue& c, bool all_marked) {
   e.mtime = chance(r, 0.005) ? 0 : static_cast<int32_t>(1041379200 + below(r, 320000000));
   e.ctime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 60000000))) : 0;
   e.atime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 90000000))) : 0;
-  if (chance(r, 0.01)) e.comment = store_text(c, make_comment(r));
+  if (chance(r, shape.commented)) e.comment = store_text(c, make_comment(r, shape));
   c.events.push_back(e);
   ++c.files;
 }
 
 // A directory tree of exactly n entries under one top-level directory, built
 // with an explicit stack.
-Catalogue generate(size_t n) {
+Catalogue generate(size_t n, const Shape& shape = Shape()) {
   Rng r{0x5EEDCA7A1097ull};
   Catalogue c;
   c.events.reserve(n * 11 / 10 + 16);
@@ -159,8 +169,8 @@ Catalogue generate(size_t n) {
   auto open_dir = [&](int depth) {
     Event e{};
     e.kind = Event::OPEN;
-    e.name = store_text(c, make_name(r, false));
-    if (chance(r, 0.01)) e.comment = store_text(c, make_comment(r));
+    e.name = store_text(c, make_name(r, false, shape));
+    if (chance(r, shape.commented)) e.comment = store_text(c, make_comment(r, shape));
     c.events.push_back(e);
     ++c.dirs;
     int subdirs = depth < MAX_DEPTH ? static_cast<int>(below(r, 7)) : 0;
@@ -184,7 +194,7 @@ Catalogue generate(size_t n) {
       open_dir(top.depth + 1);
     } else {
       --top.files_left;
-      add_file(r, c, top.all_marked);
+      add_file(r, c, top.all_marked, shape);
     }
   }
   // A directory's size is the total of the files below it.
@@ -379,29 +389,48 @@ struct Contender {
   std::vector<ChildRun> runs;
 };
 
-void run_rounds(std::vector<Contender>& contenders, int rounds) {
-  for (int r = 0; r < rounds; ++r) {
-    for (Contender& c : contenders) {
-      ChildRun run = run_child(c.argv, nullptr);
-      if (!run.ok) {
-        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
-        std::exit(1);
-      }
-      c.runs.push_back(run);
-    }
-  }
-}
-
-// Median ratios of a to b, wall clock and processor time.
-void print_ratio(const Contender& a, const Contender& b, const char* target) {
+// Median ratios of a to b, wall clock and processor time; a minus a_less
+// when given (a whole process less the part of it measured apart).
+void print_ratio(const Contender& a, const Contender& b, const char* target, const Contender* a_less = nullptr) {
   std::vector<double> wall, cpu, a_wall;
   for (size_t i = 0; i < a.runs.size(); ++i) {
-    wall.push_back(a.runs[i].seconds / b.runs[i].seconds);
-    cpu.push_back(a.runs[i].cpu_seconds / b.runs[i].cpu_seconds);
-    a_wall.push_back(a.runs[i].seconds);
+    const double w = a.runs[i].seconds - (a_less ? a_less->runs[i].seconds : 0);
+    const double c = a.runs[i].cpu_seconds - (a_less ? a_less->runs[i].cpu_seconds : 0);
+    wall.push_back(w / b.runs[i].seconds);
+    cpu.push_back(c / b.runs[i].cpu_seconds);
+    a_wall.push_back(w);
   }
-  std::printf("  %-34s %5.2f s   / %-26s ratio %.2f wall, %.2f cpu%s%s\n", a.label, median(a_wall), b.label,
+  std::string label = a.label;
+  if (a_less) label += std::string(" - ") + a_less->label;
+  std::printf("  %-40s %5.2f s / %-24s ratio %.2f wall, %.2f cpu%s%s\n", label.c_str(), median(a_wall), b.label,
               median(wall), median(cpu), target ? "   " : "", target ? target : "");
+}
+
+double median_ratio(const Contender& a, const Contender& b, const Contender* a_less = nullptr) {
+  std::vector<double> wall;
+  for (size_t i = 0; i < a.runs.size(); ++i)
+    wall.push_back((a.runs[i].seconds - (a_less ? a_less->runs[i].seconds : 0)) / b.runs[i].seconds);
+  return median(wall);
+}
+
+bool have_program(const char* name) {
+  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+off_t file_size(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The long comments and non-ASCII names of the second catalogue.
+Shape texts_heavy() {
+  Shape shape;
+  shape.foreign = 0.8;
+  shape.commented = 0.3;
+  shape.comment_least = 200;
+  shape.comment_spread = 2800;
+  return shape;
 }
 
 }  // namespace
@@ -413,12 +442,15 @@ int main(int argc, char** argv) {
   app.init(argc, argv, false);
 
   size_t entries = 1000000;
+  size_t heavy_entries = 100000;
   int runs = 3;
   int rounds = 7;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--entries") && i + 1 < argc) {
       entries = std::strtoul(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--heavy-entries") && i + 1 < argc) {
+      heavy_entries = std::strtoul(argv[++i], nullptr, 10);
     } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
@@ -426,10 +458,15 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--keep")) {
       keep = true;
     } else {
-      std::fprintf(stderr, "usage: catalogue_bench [--entries N] [--runs R] [--rounds P] [--keep]\n");
+      std::fprintf(stderr,
+                   "usage: catalogue_bench [--entries N] [--heavy-entries N] [--runs R] [--rounds P] [--keep]\n");
       return 2;
     }
   }
+  const bool have_igzip = have_program("igzip");
+  const bool have_pigz = have_program("pigz");
+  if (!have_igzip) std::printf("igzip not found (Debian package isal): its figures are left out\n");
+  if (!have_pigz) std::printf("pigz not found (Debian package pigz): the save's ratio is left out\n");
 
   char dir_template[] = "/tmp/vantis-bench-XXXXXX";
   if (!mkdtemp(dir_template)) {
@@ -439,9 +476,14 @@ int main(int argc, char** argv) {
   const std::string dir = dir_template;
   const std::string xml = dir + "/catalogue.xml";
   const std::string file = dir + "/catalogue.vantis";
+  const std::string gzip9_file = dir + "/catalogue.gz";
   const std::string empty_xml = dir + "/empty.xml";
   const std::string empty = dir + "/empty.vantis";
   const std::string saved = dir + "/saved.vantis";
+  const std::string copied = dir + "/copied.vantis";
+  const std::string heavy_xml = dir + "/heavy.xml";
+  const std::string heavy = dir + "/heavy.vantis";
+  const std::string heavy_copied = dir + "/heavy-copied.vantis";
 
   std::printf("generating %zu entries in %s ...\n", entries, dir.c_str());
   std::fflush(stdout);
@@ -456,16 +498,24 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  struct stat xml_stat {}, gz_stat {};
-  stat(xml.c_str(), &xml_stat);
-  stat(file.c_str(), &gz_stat);
+  {
+    Catalogue c = generate(heavy_entries, texts_heavy());
+    if (!write_catalogue(c, bench_texts(), heavy_xml, heavy)) {
+      std::fprintf(stderr, "catalogue_bench: cannot write the second catalogue in %s\n", dir.c_str());
+      return 1;
+    }
+  }
+  // What gzip -9 makes of the document: the size a save must not exceed.
+  const std::string gzip9_command = "gzip -9 < '" + xml + "' > '" + gzip9_file + "'";
+  if (std::system(gzip9_command.c_str()) != 0) {
+    std::fprintf(stderr, "catalogue_bench: gzip -9 failed\n");
+    return 1;
+  }
   std::printf("  %zu directories, %zu files; XML %.1f MB, gzip -9 %.1f MB (%.1f s, not measured)\n", dirs, files,
-              xml_stat.st_size / 1e6, gz_stat.st_size / 1e6, seconds_since(t_gen));
+              file_size(xml) / 1e6, file_size(gzip9_file) / 1e6, seconds_since(t_gen));
+  std::printf("  second catalogue: %zu entries, long comments and non-ASCII names; XML %.1f MB, gzip %.1f MB\n",
+              heavy_entries, file_size(heavy_xml) / 1e6, file_size(heavy) / 1e6);
   std::fflush(stdout);
-
-  // Baselines.
-  double gunzip = best_child_time({"gzip", "-dc", file.c_str(), nullptr}, nullptr, runs);
-  double gzip9 = best_child_time({"gzip", "-9", nullptr}, xml.c_str(), runs);
 
   // In-process load and save with the viewer's jobs.
   create_shared_icons(&app);
@@ -495,7 +545,8 @@ int main(int argc, char** argv) {
     save = std::min(save, seconds_since(t0));
   }
   tree->clearItems();
-  bool round_trip = same_document(saved, xml);
+  const bool round_trip = same_document(saved, xml);
+  const bool one_member = std::system(("gzip -t '" + saved + "'").c_str()) == 0;
 
   // Peak memory of the command-line tool, above what an empty catalogue takes.
   ChildRun base = measure_peak_rss({VANTIS_CAT_PATH, "info", empty.c_str(), nullptr});
@@ -506,34 +557,49 @@ int main(int argc, char** argv) {
   }
   double per_entry = (full.max_rss_kb - base.max_rss_kb) * 1024.0 / static_cast<double>(entries);
 
-  std::printf("\nbest of %d run%s, %zu entries\n", runs, runs == 1 ? "" : "s", entries);
-  std::printf("load   %6.2f s   gzip -dc %6.2f s   ratio %.2f (target <= 2.0: %s)\n", load, gunzip, load / gunzip,
-              verdict(load <= 2.0 * gunzip));
-  std::printf("save   %6.2f s   gzip -9  %6.2f s   ratio %.2f (target <= 1.0: %s)\n", save, gzip9, save / gzip9,
-              verdict(save <= gzip9));
-  std::printf("memory %6.1f bytes per entry (peak RSS %ld kB, empty catalogue %ld kB; target <= 200: %s)\n",
-              per_entry, full.max_rss_kb, base.max_rss_kb, verdict(per_entry <= 200));
-  std::printf("first load of the process %.2f s (ratio %.2f); vantis-cat info, whole process: %.2f s\n", first_load,
-              first_load / gunzip, full.seconds);
-  std::printf("saved document identical to the generated one: %s\n", round_trip ? "yes" : "NO");
+  std::printf("\nin this process, best of %d run%s, %zu entries\n", runs, runs == 1 ? "" : "s", entries);
+  std::printf("  load (parse, decoding, marks) %6.2f s, the first %6.2f s; save %6.2f s\n", load, first_load, save);
+  std::printf("  saved document identical to the generated one: %s; gzip -t: %s\n", round_trip ? "yes" : "NO",
+              one_member ? "passes" : "FAILS");
 
-  // The command-line tool as a whole, allocators and find against list.
+  // Whole processes side by side.
+  const char* info_label = "vantis-cat info (" VANTIS_CAT_ALLOCATOR ")";
   std::vector<Contender> tools = {
       {"gzip -dc", {"gzip", "-dc", file.c_str(), nullptr}, {}},
-      {"vantis-cat info (" VANTIS_CAT_ALLOCATOR ")", {VANTIS_CAT_PATH, "info", file.c_str(), nullptr}, {}},
+      {info_label, {VANTIS_CAT_PATH, "info", file.c_str(), nullptr}, {}},
       {"vantis-cat info (glibc malloc)", {VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr}, {}},
       {"vantis-cat list", {VANTIS_CAT_PATH, "list", file.c_str(), nullptr}, {}},
       {"vantis-cat find '*.jpg'", {VANTIS_CAT_PATH, "find", file.c_str(), "*.jpg", nullptr}, {}},
       {"vantis-cat find --regex 'ka.*ri'", {VANTIS_CAT_PATH, "find", file.c_str(), "--regex", "ka.*ri", nullptr}, {}},
+      {"vantis-cat copy", {VANTIS_CAT_PATH, "copy", file.c_str(), copied.c_str(), nullptr}, {}},
   };
-  std::printf("\nvantis-cat, whole process, median of %d interleaved rounds\n", rounds);
+  enum { GUNZIP, INFO, INFO_GLIBC, LIST, FIND_MASK, FIND_REGEX, COPY, IGZIP, PIGZ };
+  if (have_igzip) tools.push_back({"igzip -dc", {"igzip", "-dc", file.c_str(), nullptr}, {}});
+  if (have_pigz) tools.push_back({"pigz -9 -p 2", {"pigz", "-9", "-p", "2", nullptr}, {}});
+  std::printf("\nwhole processes, median of %d interleaved rounds\n", rounds);
   std::fflush(stdout);
-  run_rounds(tools, rounds);
-  print_ratio(tools[1], tools[0], nullptr);
-  print_ratio(tools[2], tools[0], nullptr);
-  print_ratio(tools[1], tools[2], nullptr);
-  print_ratio(tools[4], tools[3], "(target <= 1.2)");
-  print_ratio(tools[5], tools[3], "(target <= 1.2)");
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : tools) {
+      ChildRun run = run_child(c.argv, &c == &tools.back() && have_pigz ? xml.c_str() : nullptr);
+      if (!run.ok) {
+        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
+        return 1;
+      }
+      c.runs.push_back(run);
+    }
+  }
+  print_ratio(tools[INFO], tools[GUNZIP], "(target <= 0.6)");
+  if (have_igzip) print_ratio(tools[INFO], tools[IGZIP], nullptr);
+  print_ratio(tools[INFO_GLIBC], tools[GUNZIP], nullptr);
+  print_ratio(tools[INFO], tools[INFO_GLIBC], nullptr);
+  print_ratio(tools[FIND_MASK], tools[LIST], "(target <= 1.2)");
+  print_ratio(tools[FIND_REGEX], tools[LIST], "(target <= 1.2)");
+  if (have_pigz) print_ratio(tools[COPY], tools[have_igzip ? PIGZ : PIGZ - 1], "(target <= 0.5)", &tools[INFO]);
+  const off_t saved_size = file_size(copied);
+  const off_t gzip9_size = file_size(gzip9_file);
+  std::printf("  saved file %lld bytes, gzip -9 of the document %lld bytes: %.3f (target <= 1)\n",
+              static_cast<long long>(saved_size), static_cast<long long>(gzip9_size),
+              static_cast<double>(saved_size) / static_cast<double>(gzip9_size));
   ChildRun glibc_full = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", file.c_str(), nullptr});
   ChildRun glibc_base = measure_peak_rss({VANTIS_CAT_GLIBC_PATH, "info", empty.c_str(), nullptr});
   if (glibc_full.ok && glibc_base.ok)
@@ -541,12 +607,54 @@ int main(int argc, char** argv) {
                 (glibc_full.max_rss_kb - glibc_base.max_rss_kb) * 1024.0 / static_cast<double>(entries),
                 glibc_full.max_rss_kb);
 
+  // The second catalogue: the reading of long texts and non-ASCII names.
+  std::vector<Contender> heavy_tools = {
+      {"gzip -dc (second catalogue)", {"gzip", "-dc", heavy.c_str(), nullptr}, {}},
+      {"vantis-cat info (second)", {VANTIS_CAT_PATH, "info", heavy.c_str(), nullptr}, {}},
+      {"vantis-cat copy (second)", {VANTIS_CAT_PATH, "copy", heavy.c_str(), heavy_copied.c_str(), nullptr}, {}},
+  };
+  if (have_igzip) heavy_tools.push_back({"igzip -dc (second)", {"igzip", "-dc", heavy.c_str(), nullptr}, {}});
+  if (have_pigz) heavy_tools.push_back({"pigz -9 -p 2 (second)", {"pigz", "-9", "-p", "2", nullptr}, {}});
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : heavy_tools) {
+      ChildRun run = run_child(c.argv, &c == &heavy_tools.back() && have_pigz ? heavy_xml.c_str() : nullptr);
+      if (!run.ok) {
+        std::fprintf(stderr, "catalogue_bench: %s failed\n", c.label);
+        return 1;
+      }
+      c.runs.push_back(run);
+    }
+  }
+  std::printf("\nsecond catalogue, median of %d interleaved rounds\n", rounds);
+  print_ratio(heavy_tools[1], heavy_tools[0], "(target <= 0.6)");
+  if (have_igzip) print_ratio(heavy_tools[1], heavy_tools[3], nullptr);
+  if (have_pigz) print_ratio(heavy_tools[2], heavy_tools.back(), "(target <= 0.5)", &heavy_tools[1]);
+  const bool heavy_same = same_document(heavy_copied, heavy_xml);
+  std::printf("  copied document identical to the generated one: %s\n", heavy_same ? "yes" : "NO");
+
+  const double load_ratio = median_ratio(tools[INFO], tools[GUNZIP]);
+  const double heavy_ratio = median_ratio(heavy_tools[1], heavy_tools[0]);
+  std::printf("\nload          %.2f x gzip -dc (wall, median)        target <= 0.6   %s\n", load_ratio,
+              verdict(load_ratio <= 0.6));
+  std::printf("load, second  %.2f x gzip -dc                       target <= 0.6   %s\n", heavy_ratio,
+              verdict(heavy_ratio <= 0.6));
+  if (have_pigz) {
+    const double save_ratio = median_ratio(tools[COPY], tools.back(), &tools[INFO]);
+    std::printf("save          %.2f x pigz -9 -p 2 (copy less info)  target <= 0.5   %s\n", save_ratio,
+                verdict(save_ratio <= 0.5));
+  }
+  std::printf("saved size    %.3f x gzip -9                        target <= 1     %s\n",
+              static_cast<double>(saved_size) / static_cast<double>(gzip9_size), verdict(saved_size <= gzip9_size));
+  std::printf("memory        %.1f bytes per entry (peak RSS %ld kB, empty catalogue %ld kB)  target <= 200  %s\n",
+              per_entry, full.max_rss_kb, base.max_rss_kb, verdict(per_entry <= 200));
+
   if (!keep) {
-    for (const std::string& f : {xml, file, empty_xml, empty, saved}) unlink(f.c_str());
+    for (const std::string& f : {xml, file, gzip9_file, empty_xml, empty, saved, copied, heavy_xml, heavy, heavy_copied})
+      unlink(f.c_str());
     rmdir(dir.c_str());
   } else {
     std::printf("files kept in %s\n", dir.c_str());
   }
   delete_shared_icons();
-  return round_trip ? 0 : 1;
+  return round_trip && heavy_same && one_member ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "catalogue/CatalogueSave.h"
 #include "catalogue/SegmentCompressor.h"
 #include "catalogue/SegmentedSave.h"
+#include "catalogue/StoreGrowth.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "scan/SystemFileSystem.h"
@@ -95,7 +96,10 @@ CatScanOutcome cat_scan(FXApp* app, const std::string& dir, const FXString& out,
     bool oom = false;
     bool ok = false;
     try {
-      result = scanner.scan(dir, segmented);
+      {
+        StoreGrowth growth(tree->get_store());
+        result = scanner.scan(dir, segmented);
+      }
       if (result.started && !result.cancelled) {
         const std::vector<size_t> order = segmented.finish();
         ok = compressor.finish() && compressor.write(save.raw_fd(), order);
