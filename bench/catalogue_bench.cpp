@@ -32,12 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "ProgressWindow.h"
 #include "base64/cencode.h"
 #include "bench_support.h"
 #include "branding.h"
 #include "cat/cat_jobs.h"
 #include "debug.h"
+#include "main.h"
 #include "shared_icons.h"
+#include "threads/TestingThread.h"
+#include "utils/gfx/GraphicsProvider.h"
+#include "vantis.h"
 #include "widgets/CustomFXTreeList.h"
 
 namespace {
@@ -423,6 +428,124 @@ off_t file_size(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+// ------------------------------------------------------------ the viewer
+
+// Watches a load or a save in the real main window: notes when the
+// progress window's jobs are done (its bar full) and when the message box
+// that ends the command (the welcome message, "saved") shows, and answers
+// the box at once.
+class BoxWatcher : public FXObject {
+  FXDECLARE(BoxWatcher)
+
+ public:
+  enum { ID_POLL = 1 };
+  FXApp* app = nullptr;
+  bool done = false;
+  bool shown = false;
+  std::chrono::steady_clock::time_point jobs_done, box_shown;
+
+  void arm(FXApp* a) {
+    app = a;
+    done = shown = false;
+    app->addTimeout(this, ID_POLL, 2);
+  }
+  long on_poll(FXObject*, FXSelector, void*) {
+    FXWindow* w = app->getModalWindow();
+    const auto now = std::chrono::steady_clock::now();
+    if (w && w->isMemberOf(FXMETACLASS(ProgressWindow)) && !done) {
+      const FXProgressBar* bar = static_cast<ProgressWindow*>(w)->progress;
+      if (bar->getProgress() == bar->getTotal()) {
+        done = true;
+        jobs_done = now;
+      }
+    }
+    if (w && w->isMemberOf(FXMETACLASS(FXMessageBox))) {
+      shown = true;
+      box_shown = now;
+      w->handle(this, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+      return 1;
+    }
+    app->addTimeout(this, ID_POLL, 2);
+    return 1;
+  }
+};
+
+FXDEFMAP(BoxWatcher) BoxWatcherMap[] = {FXMAPFUNC(SEL_TIMEOUT, BoxWatcher::ID_POLL, BoxWatcher::on_poll)};
+FXIMPLEMENT(BoxWatcher, FXObject, BoxWatcherMap, ARRAYNUMBER(BoxWatcherMap))
+
+struct ViewerTimes {
+  double to_box = 0;  // from the command to its message box
+  double jobs = 0;    // until the progress window's jobs are done
+  double after = 0;   // from then to the box, less the window's closing delay
+};
+
+// The progress window stays a second after its jobs succeeded.
+const double CLOSING_DELAY = 1.0;
+
+// A load (the welcome message ends it) or a save ("saved") in the viewer's
+// main window, from the file dialog's answer on.
+ViewerTimes viewer_command(FXApp& app, MainWindow* window, bool load, const std::string& path) {
+  BoxWatcher watcher;
+  watcher.arm(&app);
+  const auto t0 = std::chrono::steady_clock::now();
+  if (load)
+    window->load_catalogue(path.c_str());
+  else
+    window->save_catalogue(path.c_str());
+  app.removeTimeout(&watcher, BoxWatcher::ID_POLL);
+  ViewerTimes t;
+  if (!watcher.shown || !watcher.done) return t;
+  t.to_box = std::chrono::duration<double>(watcher.box_shown - t0).count();
+  t.jobs = std::chrono::duration<double>(watcher.jobs_done - t0).count();
+  t.after = std::chrono::duration<double>(watcher.box_shown - watcher.jobs_done).count() - CLOSING_DELAY;
+  return t;
+}
+
+void print_viewer(const char* what, const ViewerTimes& t) {
+  std::printf("  %-30s %6.2f s to its box: the jobs %.2f s, the window's closing delay %.2f s, then %.2f s\n", what,
+              t.to_box, t.jobs, CLOSING_DELAY, t.after);
+}
+
+// The viewer's load and save of the catalogue, best of runs each, with the
+// log off (as the desktop entry starts it) and on (written to a file).
+void viewer_figures(FXApp& app, const std::string& file, const std::string& saved, const std::string& log_path,
+                    int runs) {
+  GraphicsProvider gfx;
+  TestingThread::self_check = [] { return true; };
+  MainWindow* window = new MainWindow(&app, &gfx, nullptr, nullptr, 0, true);
+  app.create();
+  window->show(PLACEMENT_SCREEN);
+  app.runWhileEvents();
+  auto best = [](ViewerTimes a, const ViewerTimes& b) { return a.to_box == 0 || b.to_box < a.to_box ? b : a; };
+  ViewerTimes load_quiet, load_logged, save_quiet;
+  for (int i = 0; i < runs; ++i) {
+    dirty = false;
+    load_quiet = best(load_quiet, viewer_command(app, window, true, file));
+    save_quiet = best(save_quiet, viewer_command(app, window, false, saved));
+  }
+  // With the log on, its lines go to a file rather than among the figures.
+  std::fflush(stdout);
+  const int out = dup(STDOUT_FILENO);
+  const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(log_fd, STDOUT_FILENO);
+  log_set_enabled(true);
+  for (int i = 0; i < runs; ++i) {
+    dirty = false;
+    load_logged = best(load_logged, viewer_command(app, window, true, file));
+  }
+  log_set_enabled(false);
+  std::fflush(stdout);
+  dup2(out, STDOUT_FILENO);
+  close(out);
+  close(log_fd);
+  std::printf("\nthe viewer, a real main window, best of %d runs\n", runs);
+  print_viewer("load, the log off", load_quiet);
+  print_viewer("load, the log on (to a file)", load_logged);
+  print_viewer("save, the log off", save_quiet);
+  dirty = false;
+  delete window;
+}
+
 // The long comments and non-ASCII names of the second catalogue.
 Shape texts_heavy() {
   Shape shape;
@@ -561,6 +684,18 @@ int main(int argc, char** argv) {
   std::printf("  load (parse, decoding, marks) %6.2f s, the first %6.2f s; save %6.2f s\n", load, first_load, save);
   std::printf("  saved document identical to the generated one: %s; gzip -t: %s\n", round_trip ? "yes" : "NO",
               one_member ? "passes" : "FAILS");
+
+  // The viewer's own load and save, from the file dialog's answer to the
+  // message box that ends each.
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display && app.openDisplay()) {
+    // The main window makes the icons its tree shows.
+    delete_shared_icons();
+    viewer_figures(app, file, saved, dir + "/viewer.log", runs);
+  } else {
+    std::printf("\nthe viewer: no display; left out (run under xvfb-run)\n");
+  }
+  unlink((dir + "/viewer.log").c_str());
 
   // Whole processes side by side.
   const char* info_label = "vantis-cat info (" VANTIS_CAT_ALLOCATOR ")";
