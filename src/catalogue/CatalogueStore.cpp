@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t BLOCK_SIZE = CatalogueStore::BLOCK_SIZE;
 const size_t PAGE = 4096;
 
 std::atomic<size_t> all_reserved{0};
