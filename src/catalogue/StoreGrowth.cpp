@@ -8,7 +8,7 @@
 namespace {
 // Ready blocks: one at first, one more for every two taken, at most this
 // many, so that a small catalogue costs next to nothing.
-const size_t MOST_AHEAD = 8;
+const size_t MOST_AHEAD = 4;
 }  // namespace
 
 StoreGrowth::StoreGrowth(CatalogueStore& store) : store(store) {

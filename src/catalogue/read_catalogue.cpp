@@ -30,15 +30,14 @@ class OpenFile {
   int fd;
 };
 
-enum class Opened { file, directory, failed };
-
-// zlib opens a directory and fails only on the first read, which would
-// call it a damaged file rather than one that cannot be opened.
-Opened open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& have_stat) {
+// False when the file cannot be opened. A directory is refused here: zlib
+// opens one and fails only on the first read, which would call it a damaged
+// file rather than one that cannot be opened.
+bool open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& have_stat) {
   have_stat = stat(path, &st) == 0;
-  if (have_stat && S_ISDIR(st.st_mode)) return Opened::directory;
+  if (have_stat && S_ISDIR(st.st_mode)) return false;
   file.fd = open(path, O_RDONLY | O_CLOEXEC);
-  return file.fd >= 0 ? Opened::file : Opened::failed;
+  return file.fd >= 0;
 }
 
 // The fast way; true when the file was taken whole. A catalogue that does
@@ -102,7 +101,7 @@ ReadFailure read_catalogue(const char* path, EntrySink& sink, BrandingTexts& tex
   struct stat st;
   bool have_stat = false;
   OpenFile file(-1);
-  if (open_catalogue(path, file, st, have_stat) != Opened::file) return ReadFailure::cannot_open;
+  if (!open_catalogue(path, file, st, have_stat)) return ReadFailure::cannot_open;
   // The bytes read from the file measure the progress of the whole parse.
   if (progress && have_stat) progress->set_total(static_cast<uint64_t>(st.st_size));
   texts = BrandingTexts();
