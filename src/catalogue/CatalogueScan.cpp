@@ -5,6 +5,7 @@
 
 #include "branding.h"
 #include "catalogue/CatalogueBuilder.h"
+#include "catalogue/StoreGrowth.h"
 #include "catalogue/display_text.h"
 #include "catalogue/marking.h"
 #include "debug.h"
@@ -39,6 +40,7 @@ void CatalogueScan::run(std::string dir) {
   entries.keep_empty_dirs = keep_empty_dirs;
   try {
     CatalogueBuilder builder(*list, entries);
+    StoreGrowth growth(list->get_store());
     outcome = scanner->scan(dir, builder);
   } catch (const std::bad_alloc&) {
     oom = true;

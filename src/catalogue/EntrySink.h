@@ -48,6 +48,11 @@ class EntrySink {
   // call is then ignored).
   virtual bool close_dir() = 0;
   virtual void add_file(const FileEntry& file) = 0;
+  // Forgets every entry received so far: the producer starts again from the
+  // first. A file reader does this when its fast reading of a document
+  // hands over to the general reader part-way (read_catalogue_file); a
+  // directory walk never does.
+  virtual void restart() = 0;
 };
 
 #endif

@@ -17,12 +17,21 @@ const size_t EMIT_BYTES = 1 << 16;
 
 SegmentedSave::SegmentedSave(CatalogueBuilder& builder, SegmentCompressor& compressor, const BrandingTexts& texts,
                              size_t segment_entries)
-    : builder(builder), compressor(compressor), segment_entries(segment_entries), levels(1) {
+    : builder(builder), compressor(compressor), segment_entries(segment_entries) {
   std::string pieces[DOCUMENT_HEAD_PIECES];
   document_head_pieces(texts, pieces);
-  Fragment head{Fragment::TEXT, nullptr, nullptr, std::string()};
-  for (const std::string& piece : pieces) head.text += piece;
-  levels[0].run.push_back(std::move(head));
+  for (const std::string& piece : pieces) head += piece;
+  restart_document();
+}
+
+void SegmentedSave::restart_document() {
+  levels.assign(1, Level());
+  levels[0].run.push_back(Fragment{Fragment::TEXT, nullptr, nullptr, head});
+}
+
+void SegmentedSave::restart() {
+  builder.restart();
+  restart_document();
 }
 
 void SegmentedSave::open_dir(const DirEntry& dir) {

@@ -35,6 +35,10 @@ class SegmentedSave : public EntrySink {
   void open_dir(const DirEntry& dir) override;
   bool close_dir() override;
   void add_file(const FileEntry& file) override;
+  // Starts the catalogue and its document again. The segments already
+  // handed to the compressor stay there unused: finish() leaves them out
+  // of the order it returns.
+  void restart() override;
 
   // After the producer has ended with every directory closed: hands over
   // the rest of the document and returns the order of its segments.
@@ -62,6 +66,7 @@ class SegmentedSave : public EntrySink {
     const CustomFXTreeItem* dir = nullptr;
   };
 
+  void restart_document();
   void add_entries(Level& level, const CustomFXTreeItem* item, size_t entries);
   // The run becomes the last segment; the prefix the first.
   void hand_over(Level& level);
@@ -71,6 +76,8 @@ class SegmentedSave : public EntrySink {
   CatalogueBuilder& builder;
   SegmentCompressor& compressor;
   size_t segment_entries;
+  // The document up to the first entry.
+  std::string head;
   // levels[0] is the document around the entries.
   std::vector<Level> levels;
 };
