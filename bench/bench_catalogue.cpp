@@ -46,22 +46,22 @@ const char* pick(Rng& r, const char* const (&list)[N]) {
   return list[below(r, N)];
 }
 
-// Mostly 6 to 20 bytes, some shorter, a few long; 15 % with non-ASCII letters.
-std::string make_name(Rng& r, bool file) {
+// Mostly 6 to 20 bytes, some shorter, a few long; shape.foreign with non-ASCII letters.
+std::string make_name(Rng& r, bool file, const Shape& shape) {
   double u = unit(r);
   size_t target = u < 0.8 ? 6 + below(r, 15) : u < 0.9 ? 1 + below(r, 5) : 21 + below(r, 40);
   const char* ext = file && chance(r, 0.85) ? pick(r, EXTENSIONS) : "";
   size_t stem = target > std::strlen(ext) + 1 ? target - std::strlen(ext) : 1;
-  bool foreign = chance(r, 0.15);
+  bool foreign = chance(r, shape.foreign);
   std::string name;
   if (foreign) name += pick(r, NON_ASCII_PARTS);
   while (name.size() < stem) name += foreign && chance(r, 0.3) ? pick(r, NON_ASCII_PARTS) : pick(r, ASCII_PARTS);
   return name + ext;
 }
 
-std::string make_comment(Rng& r) {
+std::string make_comment(Rng& r, const Shape& shape) {
   std::string text;
-  size_t target = 10 + below(r, 50);
+  size_t target = shape.comment_least + below(r, shape.comment_spread);
   while (text.size() < target) {
     text += chance(r, 0.2) ? pick(r, NON_ASCII_PARTS) : pick(r, ASCII_PARTS);
     text += ' ';
@@ -79,10 +79,10 @@ uint32_t store_text(Catalogue& c, const std::string& text) {
 const int MAX_DEPTH = 9;
 const int32_t SCAN_TIME = 1363500000;  // March 2013: when the disc was read
 
-void add_file(Rng& r, Catalogue& c, bool all_marked) {
+void add_file(Rng& r, Catalogue& c, bool all_marked, const Shape& shape) {
   Event e{};
   e.kind = Event::FILE_ENTRY;
-  e.name = store_text(c, make_name(r, true));
+  e.name = store_text(c, make_name(r, true, shape));
   e.checked = all_marked || chance(r, 0.04);
   // Median about 7 kB, a few huge files: about 3.5 MB on average.
   double magnitude = chance(r, 0.005) ? 16.0 + 6.0 * unit(r) : 4.0 + 12.0 * std::pow(unit(r), 1.3);
@@ -90,7 +90,7 @@ void add_file(Rng& r, Catalogue& c, bool all_marked) {
   e.mtime = chance(r, 0.005) ? 0 : static_cast<int32_t>(1041379200 + below(r, 320000000));
   e.ctime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 60000000))) : 0;
   e.atime = e.mtime ? std::min<int32_t>(SCAN_TIME, e.mtime + static_cast<int32_t>(below(r, 90000000))) : 0;
-  if (chance(r, 0.01)) e.comment = store_text(c, make_comment(r));
+  if (chance(r, shape.commented)) e.comment = store_text(c, make_comment(r, shape));
   c.events.push_back(e);
   ++c.files;
 }
@@ -202,7 +202,7 @@ bool write_all(int fd, const std::string& s) {
 
 // A directory tree of exactly n entries under one top-level directory, built
 // with an explicit stack.
-Catalogue generate(size_t n) {
+Catalogue generate(size_t n, const Shape& shape) {
   Rng r{0x5EEDCA7A1097ull};
   Catalogue c;
   c.events.reserve(n * 11 / 10 + 16);
@@ -216,8 +216,8 @@ Catalogue generate(size_t n) {
   auto open_dir = [&](int depth) {
     Event e{};
     e.kind = Event::OPEN;
-    e.name = store_text(c, make_name(r, false));
-    if (chance(r, 0.01)) e.comment = store_text(c, make_comment(r));
+    e.name = store_text(c, make_name(r, false, shape));
+    if (chance(r, shape.commented)) e.comment = store_text(c, make_comment(r, shape));
     c.events.push_back(e);
     ++c.dirs;
     int subdirs = depth < MAX_DEPTH ? static_cast<int>(below(r, 7)) : 0;
@@ -241,7 +241,7 @@ Catalogue generate(size_t n) {
       open_dir(top.depth + 1);
     } else {
       --top.files_left;
-      add_file(r, c, top.all_marked);
+      add_file(r, c, top.all_marked, shape);
     }
   }
   // A directory's size is the total of the files below it.

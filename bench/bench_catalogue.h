@@ -32,7 +32,17 @@ struct Catalogue {
 
 // A directory tree of exactly n entries under one top-level directory.
 // Directory sizes are the totals of their files.
-Catalogue generate(size_t n);
+// How a generated catalogue looks: the defaults make the million-entry one.
+struct Shape {
+  // Names with Lithuanian, Polish, Russian or German letters.
+  double foreign = 0.15;
+  // Entries with a comment, and its length.
+  double commented = 0.01;
+  size_t comment_least = 10;
+  size_t comment_spread = 50;
+};
+
+Catalogue generate(size_t n, const Shape& shape = Shape());
 
 // The owner and branding texts of the generated catalogue.
 BrandingTexts bench_texts();

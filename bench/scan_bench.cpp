@@ -1,13 +1,15 @@
 // Scan figures of a warm directory tree (default /usr): vantis-cat scan
-// against doing the walk and the compression in turn, its peak memory, and
-// the viewer's scan from its dialog against the command line.
+// against ncdu -x -o /dev/null, a walk that writes nothing worth keeping,
+// and against doing the walk and the compression in turn; its peak memory;
+// and the viewer's scan from its dialog against the command line.
 //
-// The walk's baseline is find -xdev -printf, which lstat()s every entry as
-// the scan does and formats a line for each; the compression's is gzip -9 of
-// the written catalogue's XML (what the save format's level 9 costs); du -xs
-// --apparent-size is shown beside them. All are run side by side, each time
-// the best of --runs rounds, and reported as ratios. The viewer part needs
-// a display (run it under xvfb-run); without one it is left out.
+// ncdu is the yardstick: vantis-cat scan and it run in turn, --runs rounds,
+// and the median of the rounds' ratios is the figure. The walk's other
+// baseline is find -xdev -printf, which lstat()s every entry as the scan
+// does and formats a line for each; the compression's is gzip -9 of the
+// written catalogue's XML; du -xs --apparent-size is shown beside them, each
+// the best of the rounds. The viewer part needs a display (run it under
+// xvfb-run); without one it is left out.
 // Options: --dir DIR, --runs R, --keep.
 
 #include <fx.h>
@@ -184,12 +186,31 @@ int main(int argc, char** argv) {
     best = std::min(best, best_child_time(argv, in, 1, &cpu));
     best_cpu = std::min(best_cpu, cpu);
   };
+  const bool have_ncdu = std::system("command -v ncdu >/dev/null 2>&1") == 0;
+  if (!have_ncdu) std::printf("ncdu not found (Debian package ncdu): the scan's ratio to it is left out\n");
+  const std::vector<const char*> ncdu = {"ncdu", "-x", "-o", "/dev/null", dir.c_str(), nullptr};
+  std::vector<double> to_ncdu, to_ncdu_cpu, ncdu_wall, ncdu_cpu;
   for (int i = 0; i < runs; ++i) {
     round(find, nullptr, t_find, c_find);
     round(gzip9, xml.c_str(), t_gzip, c_gzip);
     round(du, nullptr, t_du, c_du);
-    round(scan, nullptr, t_scan, c_scan);
+    const ChildRun ours = run_child(scan, nullptr);
+    const ChildRun theirs = have_ncdu ? run_child(ncdu, nullptr) : ChildRun{true, 1, 0, 1};
+    if (!ours.ok || !theirs.ok) {
+      std::fprintf(stderr, "scan_bench: a scan failed\n");
+      return 1;
+    }
+    t_scan = std::min(t_scan, ours.seconds);
+    c_scan = std::min(c_scan, ours.cpu_seconds);
+    to_ncdu.push_back(ours.seconds / theirs.seconds);
+    to_ncdu_cpu.push_back(ours.cpu_seconds / theirs.cpu_seconds);
+    ncdu_wall.push_back(theirs.seconds);
+    ncdu_cpu.push_back(theirs.cpu_seconds);
   }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
   const double baseline = t_find + t_gzip;
   std::printf("                                    wall       cpu\n");
   std::printf("find -xdev -printf (the walk)   %7.3f s  %7.3f s\n", t_find, c_find);
@@ -198,6 +219,9 @@ int main(int argc, char** argv) {
   std::printf("du -xs --apparent-size          %7.3f s  %7.3f s\n", t_du, c_du);
   std::printf("vantis-cat scan                 %7.3f s  %7.3f s  %.2f x walk + compress (cpu %.2f x)\n", t_scan,
               c_scan, t_scan / baseline, c_scan / (c_find + c_gzip));
+  if (have_ncdu)
+    std::printf("ncdu -x -o /dev/null (median)   %7.3f s  %7.3f s  vantis-cat scan %.2f x of it (cpu %.2f x), median\n",
+                median(ncdu_wall), median(ncdu_cpu), median(to_ncdu), median(to_ncdu_cpu));
   std::fflush(stdout);
 
   const std::string empty_out = work + "/empty.vantis";
@@ -222,8 +246,10 @@ int main(int argc, char** argv) {
     std::printf("viewer: no display; left out (run under xvfb-run)\n");
   }
 
-  std::printf("\nscan time    %.2f x walk + compress   target <= 1.0   %s\n", t_scan / baseline,
-              verdict(t_scan <= baseline));
+  std::printf("\nscan time    %.2f x walk + compress\n", t_scan / baseline);
+  if (have_ncdu)
+    std::printf("scan time    %.2f x ncdu -x -o /dev/null   target <= 1.2   %s\n", median(to_ncdu),
+                verdict(median(to_ncdu) <= 1.2));
   std::printf("peak memory  %.0f bytes per entry       target <= 200   %s\n", per_entry, verdict(per_entry <= 200));
   if (t_viewer > 0)
     std::printf("viewer scan  %.2f x vantis-cat scan    target <= 1.3   %s\n", t_viewer / t_scan,

@@ -44,6 +44,13 @@ LicensesWindow::LicensesWindow(FXWindow* owner)
   tab_libb64 = add_page(tabs, "libb64", 0);
   license_libb64 = add_text_view(tab_libb64, ID_LIBB64_TEXT, libb64_license_gz, sizeof libb64_license_gz);
 
+  tab_isal = add_page(tabs, "ISA-L", 0);
+  license_isal = add_text_view(tab_isal, ID_ISAL_TEXT, isal_license_gz, sizeof isal_license_gz);
+
+  tab_libdeflate = add_page(tabs, "libdeflate", 0);
+  license_libdeflate =
+      add_text_view(tab_libdeflate, ID_LIBDEFLATE_TEXT, libdeflate_license_gz, sizeof libdeflate_license_gz);
+
   buttonbar = new FXHorizontalFrame(main, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
   new FXHorizontalFrame(buttonbar, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   close_btn = new FXButton(buttonbar, getstring(12), NULL, this, FXDialogBox::ID_ACCEPT, FRAME_RAISED | FRAME_THICK,

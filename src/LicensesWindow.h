@@ -27,6 +27,10 @@ class LicensesWindow : public FXDialogBox {
   FXText* license_minixml = nullptr;
   FXVerticalFrame* tab_libb64 = nullptr;
   FXText* license_libb64 = nullptr;
+  FXVerticalFrame* tab_isal = nullptr;
+  FXText* license_isal = nullptr;
+  FXVerticalFrame* tab_libdeflate = nullptr;
+  FXText* license_libdeflate = nullptr;
   FXHorizontalFrame* buttonbar = nullptr;
   FXButton* close_btn = nullptr;
 
@@ -38,6 +42,8 @@ class LicensesWindow : public FXDialogBox {
     ID_ZLIB_TEXT,
     ID_MINIXML_TEXT,
     ID_LIBB64_TEXT,
+    ID_ISAL_TEXT,
+    ID_LIBDEFLATE_TEXT,
     ID_LAST
   };
 

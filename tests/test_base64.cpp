@@ -144,6 +144,10 @@ TEST(Base64, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
       {"", "Y"},
       {"abc", "YWJjZ"},
       {"", ""},
+      // Whole groups are decoded four characters at a time; a character
+      // outside the alphabet inside a group, or between groups, changes nothing.
+      {"abcabcabc", "YWJj\nYWJjYWJj"},
+      {"abcabcab", "YW*JjYWJjYWI="},
   };
   for (const Example& e : texts) {
     SCOPED_TRACE(e.text);

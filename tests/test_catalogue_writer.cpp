@@ -17,6 +17,7 @@
 
 #include "branding.h"
 #include "catalogue/catalogue_tags.h"
+#include "compress/ParallelGzipWriter.h"
 #include "gui_harness.h"
 #include "test_support.h"
 #include "threads/SaveXml1AsyncOp.h"
@@ -182,13 +183,16 @@ class GzFile {
     unlink(path.c_str());
     rmdir(dir.c_str());
   }
-  gzFile open() {
-    fp = gzopen(path.c_str(), "wb9");
-    return fp;
+  ParallelGzipWriter* open() {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    stream.reset(new ParallelGzipWriter(fd));
+    return stream.get();
   }
   void close() {
-    if (fp) gzclose(fp);
-    fp = nullptr;
+    if (stream) stream->finish();
+    stream.reset();
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
   std::string contents() {
     close();
@@ -204,7 +208,8 @@ class GzFile {
  private:
   std::string dir;
   std::string path;
-  gzFile fp = nullptr;
+  int fd = -1;
+  std::unique_ptr<ParallelGzipWriter> stream;
 };
 
 // A headless tree list: constructed, never created.
@@ -217,7 +222,7 @@ struct HeadlessTree {
   }
 };
 
-bool run_jobs(gzFile fp, CustomFXTreeList* list, const BrandingTexts& texts) {
+bool run_jobs(ParallelGzipWriter* fp, CustomFXTreeList* list, const BrandingTexts& texts) {
   SaveXmlPAsyncOp p(fp, texts);
   SaveXml1AsyncOp e(fp, list);
   SaveXmlEAsyncOp t(fp);
@@ -364,12 +369,12 @@ TEST(SaveJobs, EntriesJobCountsTheEntriesWrittenAgainstTheTree) {
   }
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  // Room for the first hand-over, so that the job has counted something
-  // before it waits for the reader.
+  // Room for the first hand-overs, so that the job has counted something
+  // before it waits for the reader; pieces much smaller than the tree's
+  // document.
   ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 256 * 1024), 0);
-  gzFile fp = gzdopen(fds[1], "wb1");
-  ASSERT_NE(fp, nullptr);
-  SaveXml1AsyncOp job(fp, tree.list);
+  ParallelGzipWriter stream(fds[1], 64 * 1024);
+  SaveXml1AsyncOp job(&stream, tree.list);
   bool ok = false;
   std::thread writer([&] { ok = job.run(); });
   JobProgress& progress = job.get_progress();
@@ -385,7 +390,8 @@ TEST(SaveJobs, EntriesJobCountsTheEntriesWrittenAgainstTheTree) {
     for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) received += static_cast<size_t>(n);
   });
   writer.join();
-  gzclose(fp);
+  EXPECT_TRUE(stream.finish());
+  ::close(fds[1]);
   reader.join();
   ::close(fds[0]);
   EXPECT_TRUE(ok);
@@ -395,21 +401,26 @@ TEST(SaveJobs, EntriesJobCountsTheEntriesWrittenAgainstTheTree) {
 
 // A stream on a device that refuses every write, driven into its error
 // state: every later write through it reports the failure.
-gzFile broken_stream() {
-  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  gzFile fp = gzdopen(fd, "wb1");
-  std::vector<char> noise(1 << 20);
-  unsigned v = 1;
-  for (char& c : noise) c = static_cast<char>((v = v * 1103515245u + 12345u) >> 24);
-  gzwrite(fp, noise.data(), static_cast<unsigned>(noise.size()));
-  return fp;
-}
+struct BrokenStream {
+  BrokenStream() : fd(::open("/dev/full", O_WRONLY | O_CLOEXEC)), stream(fd, 64 * 1024) {
+    std::vector<char> noise(1 << 20);
+    unsigned v = 1;
+    for (char& c : noise) c = static_cast<char>((v = v * 1103515245u + 12345u) >> 24);
+    stream.write(noise.data(), noise.size());
+    stream.drain();
+  }
+  ~BrokenStream() { ::close(fd); }
+  int fd;
+  ParallelGzipWriter stream;
+};
 
 TEST(SaveJobs, EveryJobFailsOnAFailingStreamAndSaysSo) {
   HeadlessTree tree;
   vn_file f = make_file("abc", false, 0, 0, 0, 0);
   tree.add(nullptr, &f);
-  gzFile fp = broken_stream();
+  BrokenStream broken;
+  ASSERT_TRUE(broken.stream.failed());
+  ParallelGzipWriter* fp = &broken.stream;
   SaveXmlPAsyncOp header(fp, BrandingTexts());
   SaveXml1AsyncOp entries(fp, tree.list);
   SaveXmlEAsyncOp trailer(fp);
@@ -427,7 +438,6 @@ TEST(SaveJobs, EveryJobFailsOnAFailingStreamAndSaysSo) {
     // Write failures leave the message to the progress window's general text.
     EXPECT_TRUE(c.job->get_last_error().empty()) << c.job->get_name();
   }
-  gzclose(fp);
 }
 
 TEST(SaveJobs, FailFileStopsTheEntriesWithItsMessage) {

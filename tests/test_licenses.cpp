@@ -49,6 +49,8 @@ class LicensesTest : public GuiTest {
         {"zlib", window->license_zlib, "zlib_license_gz.txt"},
         {"Mini-XML", window->license_minixml, "minixml_license_gz.txt"},
         {"libb64", window->license_libb64, "libb64_license_gz.txt"},
+        {"ISA-L", window->license_isal, "isal_license_gz.txt"},
+        {"libdeflate", window->license_libdeflate, "libdeflate_license_gz.txt"},
     };
   }
 
@@ -116,7 +118,8 @@ TEST_F(LicensesTest, TabsInOrderWithTheirNotices) {
   EXPECT_EQ(notices(window->license_fox),
             std::vector<std::string>{"\nThis software uses the FOX Toolkit Library\n(http://www.fox-toolkit.org).\n"});
   EXPECT_EQ(notices(window->license_libpng), std::vector<std::string>{png_get_copyright(NULL)});
-  for (FXText* t : {window->license_zlib, window->license_minixml, window->license_libb64})
+  for (FXText* t : {window->license_zlib, window->license_minixml, window->license_libb64, window->license_isal,
+                    window->license_libdeflate})
     EXPECT_TRUE(notices(t).empty());
   EXPECT_EQ(window->getTitle(), getstring(115));
   EXPECT_EQ(window->close_btn->getText(), getstring(12));

@@ -788,3 +788,35 @@ TEST_F(ScanFixture, TheDocumentWrittenWhileWalkingIsTheSavedOneWhereverItIsCut) 
     }
   }
 }
+
+// A producer that starts again (as a file reader handing over to the
+// general parser does) leaves in the document only what came after the
+// restart; what was compressed before stays out of it.
+TEST_F(ScanFixture, ARestartedDocumentHoldsOnlyWhatCameAfterTheRestart) {
+  for (int i = 0; i < 20; ++i) write_file(root + "/f" + std::to_string(i), std::string(static_cast<size_t>(i), 'x'));
+  BrandingTexts texts;
+  texts.user = "Jonas";
+  std::unique_ptr<FXMainWindow> holder(new FXMainWindow(test_app(), "scan"));
+  CustomFXTreeList* tree = new CustomFXTreeList(holder.get());
+  CatalogueBuilder::Options o;
+  o.total_sizes = true;
+  CatalogueBuilder builder(*tree, o);
+  int spill = scratch_file();
+  SegmentCompressor compressor(spill);
+  ASSERT_TRUE(compressor.start());
+  SegmentedSave segmented(builder, compressor, texts, 3);
+  SystemFileSystem fs;
+  DirectoryScanner scanner(fs, ScanOptions());
+  ASSERT_TRUE(scanner.scan(root, segmented).started);
+  segmented.restart();
+  EXPECT_EQ(tree->getFirstItem(), nullptr);
+  DirectoryScanner again(fs, ScanOptions());
+  ASSERT_TRUE(again.scan(root, segmented).started);
+  const std::vector<size_t> order = segmented.finish();
+  ASSERT_TRUE(compressor.finish());
+  const std::string written = compress_in_order(compressor, order, dir + "/walked.vantis");
+  close(spill);
+  FXString error;
+  ASSERT_TRUE(cat_save((dir + "/saved.vantis").c_str(), *tree, texts, error));
+  EXPECT_TRUE(written == gunzip(dir + "/saved.vantis")) << written.size() << " bytes written";
+}

@@ -33,6 +33,24 @@ size_t base64_decode_block(const char* text, size_t length, char* out, base64_de
   base64_decodestep step = state->step;
   unsigned plain = state->plainchar;
   for (; in < end; ++in) {
+    // Four characters of the alphabet at the start of a group, the common
+    // case, make three bytes at once. The output never overtakes the input,
+    // so a text may be decoded in place.
+    if (step == step_a) {
+      while (end - in >= 4) {
+        const int a = DECODE.value[in[0]];
+        const int b = DECODE.value[in[1]];
+        const int c = DECODE.value[in[2]];
+        const int d = DECODE.value[in[3]];
+        if ((a | b | c | d) < 0) break;
+        o[0] = static_cast<char>(unsigned(a) << 2 | unsigned(b) >> 4);
+        o[1] = static_cast<char>((unsigned(b) & 0x0f) << 4 | unsigned(c) >> 2);
+        o[2] = static_cast<char>((unsigned(c) & 0x03) << 6 | unsigned(d));
+        o += 3;
+        in += 4;
+      }
+      if (in == end) break;
+    }
     int v = DECODE.value[*in];
     if (v < 0) continue;
     switch (step) {

@@ -19,6 +19,7 @@
 #include "catalogue/CatalogueSave.h"
 #include "catalogue/SegmentCompressor.h"
 #include "catalogue/SegmentedSave.h"
+#include "catalogue/StoreGrowth.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "scan/HashingSink.h"
@@ -131,7 +132,11 @@ CatScanOutcome cat_scan(FXApp* app, CatScanRequest request,
     bool passed = false;
     bool ok = false;
     try {
-      result = scanner.scan(request.dir, front);
+      {
+        // Blocks of the catalogue store are made ready ahead on a helper thread.
+        StoreGrowth growth(tree->get_store());
+        result = scanner.scan(request.dir, front);
+      }
       complete = result.started && !result.cancelled;
       if (request.stage && !request.stage->walk_ended(complete)) complete = false;
       if (hashing) {

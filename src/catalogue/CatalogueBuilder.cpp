@@ -70,6 +70,12 @@ void CatalogueBuilder::add_file(const FileEntry& file) {
     if (vn_dir* dir = as_dir(cur_item->getData())) add_saturating(dir->size, rec->size);
 }
 
+void CatalogueBuilder::restart() {
+  target.clearItems(FALSE);
+  cur_item = nullptr;
+  last = nullptr;
+}
+
 void CatalogueBuilder::label(CustomFXTreeItem& item) {
   vn_text* name;
   vn_text* comment;

@@ -33,6 +33,8 @@ class CatalogueBuilder : public EntrySink {
   void open_dir(const DirEntry& dir) override;
   bool close_dir() override;
   void add_file(const FileEntry& file) override;
+  // Empties the target list (its store with it) and starts at the top level.
+  void restart() override;
 
   // The directory item that new entries go into; null at the top level.
   CustomFXTreeItem* current() const { return cur_item; }

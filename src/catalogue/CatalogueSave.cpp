@@ -12,6 +12,7 @@
 #include <string>
 
 #include "async/ThreadQueue.h"
+#include "compress/ParallelGzipWriter.h"
 #include "debug.h"
 #include "threads/SaveXml1AsyncOp.h"
 #include "threads/SaveXmlEAsyncOp.h"
@@ -144,43 +145,28 @@ bool CatalogueSave::open(const FXString& path, Stream stream) {
     DBG_LOG("writing %s through %s", log_escape(target.c_str()).c_str(), log_escape(temp.c_str()).c_str());
     return true;
   }
-  // zlib closes the descriptor it is given; ours stays open for the flush
-  // and the mode.
-  int gz_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (gz_fd >= 0) {
-    gz = gzdopen(gz_fd, "wb9");
-    if (!gz) ::close(gz_fd);
-  }
-  if (!gz) {
-    DBG_LOG("cannot open a gzip stream on %s", log_escape(temp.c_str()).c_str());
-    discard();
-    return false;
-  }
+  gzip.reset(new ParallelGzipWriter(fd));
   DBG_LOG("writing %s through %s", log_escape(target.c_str()).c_str(), log_escape(temp.c_str()).c_str());
   return true;
 }
 
 void CatalogueSave::add_jobs(ThreadQueue& q, CustomFXTreeList* tree, const BrandingTexts& texts) {
-  DBG_ASSERT(gz != nullptr);
-  q.add(new SaveXmlPAsyncOp(gz, texts));
-  q.add(new SaveXml1AsyncOp(gz, tree));
-  q.add(new SaveXmlEAsyncOp(gz));
+  DBG_ASSERT(gzip != nullptr);
+  q.add(new SaveXmlPAsyncOp(gzip.get(), texts));
+  q.add(new SaveXml1AsyncOp(gzip.get(), tree));
+  q.add(new SaveXmlEAsyncOp(gzip.get()));
 }
 
 bool CatalogueSave::finish(bool jobs_succeeded) {
   if (fd < 0) return false;
   bool ok = jobs_succeeded;
-  if (gz) {
-    // zlib may take later writes after a failed one; the first error decides.
-    int gz_error = Z_OK;
-    gzerror(gz, &gz_error);
-    if (gz_error != Z_OK) ok = false;
-    int closed = gzclose(gz);
-    gz = nullptr;
-    if (closed != Z_OK) {
-      DBG_LOG("gzclose failed (%d)", closed);
+  if (gzip) {
+    // After a failed job nothing more is compressed or written.
+    if (ok && !gzip->finish()) {
+      DBG_LOG("the compressed stream could not be completed");
       ok = false;
     }
+    gzip.reset();
   }
   if (ok && replaces_file) {
     // Only a privileged process may give a file away; the mode is applied
@@ -212,8 +198,7 @@ bool CatalogueSave::finish(bool jobs_succeeded) {
 }
 
 void CatalogueSave::discard() {
-  if (gz) gzclose(gz);
-  gz = nullptr;
+  gzip.reset();
   if (fd >= 0) ::close(fd);
   fd = -1;
   if (!temp_path.empty()) unlink(temp_path.text());

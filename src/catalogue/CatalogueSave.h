@@ -3,9 +3,12 @@
 
 #include <fx.h>
 #include <sys/types.h>
-#include <zlib.h>
+
+#include <memory>
 
 #include "branding.h"
+
+class ParallelGzipWriter;
 
 class CustomFXTreeList;
 class ThreadQueue;
@@ -18,15 +21,16 @@ class ThreadQueue;
 class CatalogueSave {
  public:
   // How the caller writes the temporary file: through the gzip stream the
-  // save jobs take, or as bytes it has compressed itself.
+  // save jobs take (a ParallelGzipWriter, compressing on both cores), or as
+  // bytes it has compressed itself.
   enum class Stream { gzip, raw };
 
   CatalogueSave();
   // Removes the temporary file unless finish() renamed it into place.
   ~CatalogueSave();
 
-  // Opens a temporary file in the target's directory for writing, with gzip
-  // level 9 or raw; false when that fails (nothing is created then). A symbolic link
+  // Opens a temporary file in the target's directory for writing, through
+  // the gzip stream or raw; false when that fails (nothing is created then). A symbolic link
   // at path is followed: the file it leads to is the one replaced. An existing
   // target must be a regular file that may be written. path is used as given:
   // adding the catalogue extension is the caller's business.
@@ -37,8 +41,8 @@ class CatalogueSave {
   void add_jobs(ThreadQueue& q, CustomFXTreeList* tree, const BrandingTexts& texts);
 
   // Call after the queue has run (or the raw writes are done). When every
-  // job (every write) succeeded, the stream
-  // closes without error, the data reaches the disk, the file takes the mode
+  // job (every write) succeeded, the stream ends (its last piece compressed
+  // and written, then the trailer) without error, the data reaches the disk, the file takes the mode
   // (and, where allowed, the owner) of the file it replaces, or the default
   // mode from the umask for a new one, and it is renamed over the target:
   // true. Otherwise the temporary file is removed, the target is untouched,
@@ -50,7 +54,7 @@ class CatalogueSave {
   // The file being written; empty when there is none.
   const FXString& temporary() const { return temp_path; }
   // Its descriptor when opened raw, for the caller's writes; -1 otherwise.
-  int raw_fd() const { return gz ? -1 : fd; }
+  int raw_fd() const { return gzip ? -1 : fd; }
 
  private:
   CatalogueSave(const CatalogueSave&) = delete;
@@ -62,7 +66,7 @@ class CatalogueSave {
   FXString target_path;
   FXString temp_path;
   int fd = -1;
-  gzFile gz = nullptr;
+  std::unique_ptr<ParallelGzipWriter> gzip;
   // What the target had, when it exists.
   bool replaces_file = false;
   mode_t target_mode = 0;

@@ -5,6 +5,7 @@
 
 #include "branding.h"
 #include "catalogue/CatalogueBuilder.h"
+#include "catalogue/StoreGrowth.h"
 #include "catalogue/display_text.h"
 #include "catalogue/marking.h"
 #include "debug.h"
@@ -50,6 +51,8 @@ CatalogueBuilder::Options CatalogueScan::builder_options() const {
 void CatalogueScan::run(std::string dir) {
   DBG_LOG("scanning %s", log_escape(dir.c_str()).c_str());
   try {
+    // Blocks of the catalogue store are made ready ahead on a helper thread.
+    StoreGrowth growth(list->get_store());
     EntrySink& checked = hashing ? static_cast<EntrySink&>(*hashing) : *builder;
     EntrySink& front = update ? update->front(checked) : checked;
     outcome = scanner->scan(dir, front);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t BLOCK_SIZE = 1u << 20;
+const size_t PAGE = 4096;
 
 std::atomic<size_t> all_reserved{0};
 std::atomic<size_t> chosen_ceiling{0};
@@ -44,19 +44,40 @@ char* map_block(size_t size) {
 
 CatalogueStore::~CatalogueStore() { clear(); }
 
+char* CatalogueStore::map_touched_block() {
+  if (!take(BLOCK_SIZE)) return nullptr;
+  void* p = mmap(nullptr, BLOCK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) {
+    all_reserved.fetch_sub(BLOCK_SIZE, std::memory_order_relaxed);
+    return nullptr;
+  }
+  // Written, not only mapped: some virtual machines charge the first write
+  // of a page to the thread that makes it, even after the kernel filled it.
+  volatile char* bytes = static_cast<char*>(p);
+  for (size_t at = 0; at < BLOCK_SIZE; at += PAGE) bytes[at] = 0;
+  return static_cast<char*>(p);
+}
+
+void CatalogueStore::unmap_unused_block(char* block) {
+  munmap(block, BLOCK_SIZE);
+  all_reserved.fetch_sub(BLOCK_SIZE, std::memory_order_relaxed);
+}
+
 void* CatalogueStore::allocate(size_t size, size_t align) {
   uintptr_t at = reinterpret_cast<uintptr_t>(next);
   size_t pad = (align - at % align) % align;
   if (!next || pad + size > left) {
     size_t want = size + align > BLOCK_SIZE ? size + align : BLOCK_SIZE;
     blocks.reserve(blocks.size() + 1);
-    if (!take(want)) throw std::bad_alloc();
-    char* block;
-    try {
-      block = map_block(want);
-    } catch (const std::bad_alloc&) {
-      all_reserved.fetch_sub(want, std::memory_order_relaxed);
-      throw;
+    char* block = want == BLOCK_SIZE && supply ? supply() : nullptr;
+    if (!block) {
+      if (!take(want)) throw std::bad_alloc();
+      try {
+        block = map_block(want);
+      } catch (const std::bad_alloc&) {
+        all_reserved.fetch_sub(want, std::memory_order_relaxed);
+        throw;
+      }
     }
     blocks.push_back({block, want});
     reserved += want;

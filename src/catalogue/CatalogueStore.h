@@ -2,6 +2,7 @@
 #define VANTIS_CATALOGUE_STORE_H
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -56,6 +57,19 @@ class CatalogueStore {
 
   size_t bytes_reserved() const { return reserved; }
 
+  // Blocks are mapped this large (larger for a larger request).
+  static const size_t BLOCK_SIZE = size_t(1) << 20;
+  // Where allocate() looks first for a new block while a catalogue grows
+  // fast (StoreGrowth): a block of BLOCK_SIZE bytes, counted against the
+  // ceiling and touched ahead of need on another thread, or null when none
+  // is ready. Empty for none.
+  void set_block_supply(std::function<char*()> supply) { this->supply = std::move(supply); }
+  // A block of BLOCK_SIZE bytes counted against the ceiling, each of its
+  // pages touched by the calling thread; null at the ceiling or when the
+  // system has no memory. The other gives one back that no store took.
+  static char* map_touched_block();
+  static void unmap_unused_block(char* block);
+
   // What all stores hold together, and the ceiling on it.
   static size_t total_reserved();
   static size_t ceiling();
@@ -71,6 +85,7 @@ class CatalogueStore {
   char* next = nullptr;
   size_t left = 0;
   size_t reserved = 0;
+  std::function<char*()> supply;
 };
 
 #endif

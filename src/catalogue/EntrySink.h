@@ -56,6 +56,11 @@ class EntrySink {
     (void)name;
     (void)name_len;
   }
+  // Forgets every entry received so far: the producer starts again from the
+  // first. A file reader does this when its fast reading of a document
+  // hands over to the general reader part-way (read_catalogue_file); a
+  // directory walk never does.
+  virtual void restart() = 0;
 };
 
 #endif

@@ -1,21 +1,20 @@
 #include "catalogue/SegmentCompressor.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "compress/PieceDeflater.h"
+#include "compress/ParallelGzipWriter.h"
+#include "compress/gzip_member.h"
 #include "debug.h"
 
 namespace {
 
-const size_t OUT_CHUNK = 1 << 16;
-
-// What zlib's gzip writer puts first at level 9: no name, no time, "maximum
-// compression", Unix.
-const unsigned char GZIP_HEADER[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 2, 3};
 // A final fixed-Huffman block holding nothing: ends the joined stream.
 const unsigned char FINAL_BLOCK[2] = {0x03, 0x00};
 
@@ -61,10 +60,6 @@ bool copy_range(int from, off_t offset, size_t n, int to) {
     n -= static_cast<size_t>(got);
   }
   return true;
-}
-
-void put_le32(unsigned char* p, uLong v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
 }
 
 }  // namespace
@@ -119,14 +114,9 @@ void SegmentCompressor::abandon() {
 }
 
 void SegmentCompressor::work() {
-  z_stream z;
-  std::memset(&z, 0, sizeof z);
-  if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    std::lock_guard<std::mutex> guard(lock);
-    failed = true;
-    return;
-  }
-  std::vector<char> out;
+  PieceDeflater deflater;
+  std::vector<char> in;
+  std::vector<unsigned char> out;
   for (;;) {
     Job job;
     {
@@ -136,45 +126,40 @@ void SegmentCompressor::work() {
       job = std::move(jobs.front());
       jobs.pop_front();
     }
-    if (!compress(z, job, out)) {
+    if (!compress(deflater, job, in, out)) {
       std::lock_guard<std::mutex> guard(lock);
       failed = true;
     }
   }
-  deflateEnd(&z);
 }
 
-bool SegmentCompressor::compress(z_stream& z, Job& job, std::vector<char>& out) {
-  deflateReset(&z);
+// A segment's bytes are compressed a save's piece at a time, so that a
+// large segment does not have to be held whole.
+bool SegmentCompressor::compress(PieceDeflater& deflater, Job& job, std::vector<char>& in,
+                                 std::vector<unsigned char>& out) {
+  in.clear();
   out.clear();
   Segment seg;
-  seg.crc = crc32(0, Z_NULL, 0);
   bool ok = true;
-  auto run = [&](const char* bytes, size_t n, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
-    z.avail_in = static_cast<uInt>(n);
-    do {
-      const size_t used = out.size();
-      out.resize(used + OUT_CHUNK);
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-      z.avail_out = static_cast<uInt>(OUT_CHUNK);
-      if (deflate(&z, flush) == Z_STREAM_ERROR) ok = false;
-      out.resize(out.size() - z.avail_out);
-    } while (ok && (z.avail_in > 0 || z.avail_out == 0));
+  auto deflate_input = [&] {
+    if (in.empty()) return;
+    seg.crc = crc32_joined(seg.crc, libdeflate_crc32(0, in.data(), in.size()), in.size());
+    seg.length += in.size();
+    ok = ok && deflater.deflate(in.data(), in.size(), false, out);
+    in.clear();
   };
   Emit emit = [&](const char* bytes, size_t n) {
-    // zlib counts its input in 32 bits: large pieces go in slices.
-    while (n && ok) {
-      const size_t piece = n < (1u << 30) ? n : (1u << 30);
-      seg.crc = crc32_z(seg.crc, reinterpret_cast<const Bytef*>(bytes), piece);
-      seg.length += piece;
-      run(bytes, piece, Z_NO_FLUSH);
-      bytes += piece;
-      n -= piece;
+    while (n) {
+      const size_t room = ParallelGzipWriter::PIECE_BYTES - in.size();
+      const size_t take = n < room ? n : room;
+      in.insert(in.end(), bytes, bytes + take);
+      bytes += take;
+      n -= take;
+      if (in.size() == ParallelGzipWriter::PIECE_BYTES) deflate_input();
     }
   };
   job.produce(emit);
-  run(nullptr, 0, Z_SYNC_FLUSH);
+  deflate_input();
   if (!ok) return false;
   seg.compressed = out.size();
   {
@@ -182,7 +167,7 @@ bool SegmentCompressor::compress(z_stream& z, Job& job, std::vector<char>& out) 
     seg.offset = spill_end;
     spill_end += static_cast<off_t>(out.size());
   }
-  if (!pwrite_all(spill_fd, out.data(), out.size(), seg.offset)) {
+  if (!pwrite_all(spill_fd, reinterpret_cast<const char*>(out.data()), out.size(), seg.offset)) {
     DBG_LOG("cannot keep a compressed segment: %s", std::strerror(errno));
     return false;
   }
@@ -192,17 +177,16 @@ bool SegmentCompressor::compress(z_stream& z, Job& job, std::vector<char>& out) 
 }
 
 bool SegmentCompressor::write(int fd, const std::vector<size_t>& order) {
-  if (!write_all(fd, GZIP_HEADER, sizeof GZIP_HEADER)) return false;
-  uLong crc = crc32(0, Z_NULL, 0);
+  if (!write_all(fd, GZIP_HEADER, GZIP_HEADER_BYTES)) return false;
+  uint32_t crc = 0;
   FXulong length = 0;
   for (size_t id : order) {
     const Segment& seg = segments.at(id);
     if (!copy_range(spill_fd, seg.offset, seg.compressed, fd)) return false;
-    crc = crc32_combine(crc, seg.crc, static_cast<z_off_t>(seg.length));
+    crc = crc32_joined(crc, seg.crc, seg.length);
     length += seg.length;
   }
-  unsigned char trailer[8];
-  put_le32(trailer, crc);
-  put_le32(trailer + 4, static_cast<uLong>(length & 0xffffffffu));
+  unsigned char trailer[GZIP_TRAILER_BYTES];
+  gzip_trailer(trailer, crc, length);
   return write_all(fd, FINAL_BLOCK, sizeof FINAL_BLOCK) && write_all(fd, trailer, sizeof trailer);
 }

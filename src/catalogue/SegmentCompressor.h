@@ -2,9 +2,10 @@
 #define VANTIS_SEGMENT_COMPRESSOR_H
 
 #include <fx.h>
-#include <zlib.h>
+#include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -12,10 +13,13 @@
 #include <thread>
 #include <vector>
 
+class PieceDeflater;
+
 // Compresses the pieces (segments) of one document independently of each
 // other, as they become known and in any order, and writes them out at the
-// end in document order as one gzip member at level 9: each segment is a
-// deflate stream of its own ended by a sync flush, so they join into one.
+// end in document order as one gzip member: each segment is compressed by
+// a PieceDeflater into deflate blocks that the next segment can follow, so
+// they join into one, as a save's pieces do.
 // This is what lets a catalogue be compressed while the scan that makes it
 // is still walking, although the start of the document (the top
 // directory's total size) is known only at the very end.
@@ -62,7 +66,7 @@ class SegmentCompressor {
   struct Segment {
     off_t offset = 0;
     size_t compressed = 0;
-    uLong crc = 0;
+    uint32_t crc = 0;
     FXulong length = 0;
   };
   struct Job {
@@ -71,7 +75,7 @@ class SegmentCompressor {
   };
 
   void work();
-  bool compress(z_stream& z, Job& job, std::vector<char>& out);
+  bool compress(PieceDeflater& deflater, Job& job, std::vector<char>& in, std::vector<unsigned char>& out);
 
   int spill_fd;
   std::thread worker;

@@ -21,6 +21,11 @@ SegmentedSave::SegmentedSave(CatalogueBuilder& builder, SegmentCompressor& compr
 
 void SegmentedSave::set_texts(const BrandingTexts& texts) { head_texts = texts; }
 
+void SegmentedSave::restart() {
+  builder.restart();
+  levels.assign(1, Level());
+}
+
 void SegmentedSave::open_dir(const DirEntry& dir) {
   builder.open_dir(dir);
   levels.emplace_back();

@@ -39,6 +39,10 @@ class SegmentedSave : public EntrySink {
   // The texts of the document's head, until finish(): an update learns
   // some of them only from the finished catalogue.
   void set_texts(const BrandingTexts& texts);
+  // Starts the catalogue and its document again. The segments already
+  // handed to the compressor stay there unused: finish() leaves them out
+  // of the order it returns.
+  void restart() override;
 
   // After the producer has ended with every directory closed: hands over
   // the rest of the document and returns the order of its segments. The

@@ -1,28 +1,75 @@
 #include "catalogue/read_catalogue.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <new>
 
 #include "async/JobProgress.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/GzipFeeder.h"
+#include "catalogue/InflatingFeeder.h"
+#include "catalogue/WriterFormReader.h"
 #include "catalogue/limit_figures.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 
-ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
-                                JobProgress* progress) {
-  // zlib opens a directory and fails only on the first read, which would
-  // call it a damaged file rather than one that cannot be opened.
-  struct stat st;
-  const bool have_stat = stat(path, &st) == 0;
-  const bool is_directory = have_stat && S_ISDIR(st.st_mode);
-  gzFile file = is_directory ? nullptr : gzopen(path, "rb");
-  if (!file) return ReadFailure::cannot_open;
-  // The compressed bytes read measure the progress of the whole parse.
-  if (progress && have_stat) progress->set_total(static_cast<uint64_t>(st.st_size));
-  texts = BrandingTexts();
-  DBG_LOG("Trying mxmlSAXLoadFile()...");
+namespace {
+
+// The descriptor of the file being read, closed when the read ends.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd(fd) {}
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd;
+};
+
+// False when the file cannot be opened. A directory is refused here: zlib
+// opens one and fails only on the first read, which would call it a damaged
+// file rather than one that cannot be opened.
+bool open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& have_stat) {
+  have_stat = stat(path, &st) == 0;
+  if (have_stat && S_ISDIR(st.st_mode)) return false;
+  file.fd = open(path, O_RDONLY | O_CLOEXEC);
+  return file.fd >= 0;
+}
+
+// The fast way; true when the file was taken whole. A catalogue that does
+// not fit into its memory is left to the general reader too, which runs
+// out of it at the same entry and says so.
+bool read_in_writer_form(int fd, uint64_t file_size, EntrySink& sink, BrandingTexts& texts,
+                         const ReadLimits& limits, JobProgress* progress) {
+  InflatingFeeder feeder(fd, file_size, progress);
+  if (!feeder.start()) return false;
+  WriterFormReader reader(sink, texts, limits);
+  bool taken = true;
+  try {
+    InflatingFeeder::Piece piece;
+    while (taken && feeder.next(piece)) taken = reader.feed(piece.bytes, piece.size);
+    taken = taken && feeder.whole() && reader.finish();
+  } catch (const std::bad_alloc&) {
+    taken = false;
+  }
+  feeder.stop();
+  return taken;
+}
+
+// The general way, from the start of the open file.
+ReadFailure read_generally(int fd, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
+                           JobProgress* progress) {
+  // zlib closes the descriptor it is given; the caller's stays open.
+  const int gz_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  gzFile file = gz_fd >= 0 ? gzdopen(gz_fd, "rb") : nullptr;
+  if (!file) {
+    if (gz_fd >= 0) close(gz_fd);
+    return ReadFailure::cannot_open;
+  }
   MarkupGuard guard(limits);
   GzipFeeder feeder;
   CatalogueReader::Stop stop = CatalogueReader::Stop::no;
@@ -47,6 +94,43 @@ ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts
   if (verdict == MarkupGuard::Verdict::too_deep) return ReadFailure::too_deep;
   if (verdict == MarkupGuard::Verdict::document_too_large) return ReadFailure::too_large;
   return ReadFailure::damaged;
+}
+
+ReadFailure read_catalogue(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
+                           JobProgress* progress, bool fast) {
+  struct stat st;
+  bool have_stat = false;
+  OpenFile file(-1);
+  if (!open_catalogue(path, file, st, have_stat)) return ReadFailure::cannot_open;
+  // The bytes read from the file measure the progress of the whole parse.
+  if (progress && have_stat) progress->set_total(static_cast<uint64_t>(st.st_size));
+  texts = BrandingTexts();
+  DBG_LOG("Trying mxmlSAXLoadFile()...");
+  // Only a file that can be read again from its start may be tried the fast way.
+  if (fast && have_stat && S_ISREG(st.st_mode)) {
+    if (read_in_writer_form(file.fd, static_cast<uint64_t>(st.st_size), sink, texts, limits, progress)) {
+      DBG_LOG("done");
+      return ReadFailure::none;
+    }
+    DBG_LOG("not in the writer's own form: the general parser reads it again");
+    sink.restart();
+    texts = BrandingTexts();
+    if (progress) progress->set_done(0);
+    if (lseek(file.fd, 0, SEEK_SET) != 0) return ReadFailure::damaged;
+  }
+  return read_generally(file.fd, sink, texts, limits, progress);
+}
+
+}  // namespace
+
+ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
+                                JobProgress* progress) {
+  return read_catalogue(path, sink, texts, limits, progress, true);
+}
+
+ReadFailure read_catalogue_generally(const char* path, EntrySink& sink, BrandingTexts& texts,
+                                     const ReadLimits& limits, JobProgress* progress) {
+  return read_catalogue(path, sink, texts, limits, progress, false);
 }
 
 FXString read_failure_message(ReadFailure failure, const ReadLimits& limits) {

@@ -35,8 +35,21 @@ enum class ReadFailure {
 // comments and the seven texts still in their Base64 form. progress, when
 // given, follows the compressed bytes consumed. On a failure the sink has
 // received what was read before it.
+//
+// A regular file is first read the fast way: unpacked by ISA-L
+// (IsalInflater) and parsed by WriterFormReader, which take only files
+// that zlib and the general parser would read without error, and read
+// them the same. When either declines, part-way or at the end, the sink is
+// restarted (EntrySink::restart()), the texts are reset, and the file is
+// read again as read_catalogue_generally() reads it, which decides.
 ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts,
                                 const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr);
+
+// The reader of record: zlib's gzip reader and Mini-XML (CatalogueReader)
+// with the MarkupGuard's ceilings, for every file. read_catalogue_file()
+// gives the same result; this is for the checks that it does.
+ReadFailure read_catalogue_generally(const char* path, EntrySink& sink, BrandingTexts& texts,
+                                     const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr);
 
 // The user's message for a failure: string 83, 84, or 230 to 233 with the
 // ceiling in it. Empty for none.

@@ -23,7 +23,9 @@ class LoadXMLDecodeOp : public AsyncOperation {
   // The seven branding texts, and "\n" written as backslash and n in the
   // welcome message becomes a line feed.
   void decode_static();
-  // Every entry's name, comment and label, depth-first.
+  // Every entry's name, comment and label, depth-first. With the log off,
+  // where the order of the entries shows nowhere, the tree's branches are
+  // shared out between this thread and a helper, which it joins.
   void decode_tree();
 
  private:

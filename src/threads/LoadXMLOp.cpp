@@ -1,6 +1,7 @@
 #include "threads/LoadXMLOp.h"
 
 #include "catalogue/CatalogueBuilder.h"
+#include "catalogue/StoreGrowth.h"
 #include "catalogue/read_catalogue.h"
 #include "i18n/i18n.h"
 #include "widgets/CustomFXTreeList.h"
@@ -18,6 +19,7 @@ bool LoadXMLOp::run() {
   CatalogueBuilder::Options options;
   options.encoded_texts = true;
   CatalogueBuilder builder(*target, options);
+  StoreGrowth growth(target->get_store());
   const ReadFailure failure = read_catalogue_file(fname.text(), builder, *texts, limits, &progress);
   last_error = read_failure_message(failure, limits);
   return failure == ReadFailure::none;

@@ -23,7 +23,7 @@ uint64_t count_items(CustomFXTreeItem* item) {
 }
 }  // namespace
 
-SaveXml1AsyncOp::SaveXml1AsyncOp(gzFile fp, CustomFXTreeList* tree) : fp(fp), tree(tree) {}
+SaveXml1AsyncOp::SaveXml1AsyncOp(ParallelGzipWriter* out, CustomFXTreeList* tree) : out(out), tree(tree) {}
 
 const char* SaveXml1AsyncOp::get_name() { return getstring(78); }
 
@@ -71,7 +71,7 @@ bool SaveXml1AsyncOp::serialize(CustomFXTreeItem* item, int depth) {
 }
 
 bool SaveXml1AsyncOp::flush() {
-  bool ok = write_bytes(fp, pending.data(), pending.size());
+  bool ok = write_bytes(out, pending.data(), pending.size());
   pending.clear();
   progress.set_done(entries_written);
   if (!ok) DBG_LOG("not written ok");

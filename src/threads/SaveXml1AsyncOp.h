@@ -12,7 +12,7 @@ class CustomFXTreeItem;
 
 // Writes the catalogue's entries, depth-first in tree order. The tags are
 // gathered into a buffer and handed to the compressor in large pieces: a
-// gzwrite per tag costs more than the formatting of the whole catalogue.
+// call per tag costs more than the formatting of the whole catalogue.
 // Progress: the entries handed to the compressor against every item of the
 // tree, published at each hand-over, so counting costs nothing per entry.
 class SaveXml1AsyncOp : public SaveXmlAbstractOp {
@@ -20,7 +20,7 @@ class SaveXml1AsyncOp : public SaveXmlAbstractOp {
   // Tags are handed to the compressor once this many bytes are pending.
   static const size_t BATCH_BYTES = 64 * 1024;
 
-  SaveXml1AsyncOp(gzFile fp, CustomFXTreeList* tree);
+  SaveXml1AsyncOp(ParallelGzipWriter* out, CustomFXTreeList* tree);
 
   bool run() override;
   const char* get_name() override;
@@ -38,7 +38,7 @@ class SaveXml1AsyncOp : public SaveXmlAbstractOp {
   // Hands the pending tags to the compressor; false (logged) on a write error.
   bool flush();
 
-  gzFile fp;
+  ParallelGzipWriter* out;
   CustomFXTreeList* tree;
   std::string pending;
   // Entries gathered so far, pending ones included.

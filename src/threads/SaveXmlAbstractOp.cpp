@@ -1,23 +1,23 @@
 #include "threads/SaveXmlAbstractOp.h"
 
-#include <climits>
 #include <cstring>
 #include <string>
 
 #include "ascii.h"
 #include "base64/cencode.h"
 #include "catalogue/MarkupGuard.h"
+#include "compress/ParallelGzipWriter.h"
 #include "catalogue/limit_figures.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "unix.h"
 
-bool SaveXmlAbstractOp::save_fxstring_array(gzFile fp, const char* const* texts) {
+bool SaveXmlAbstractOp::save_fxstring_array(ParallelGzipWriter* out, const char* const* texts) {
   for (; *texts && !ascii_iequals(*texts, "*done*"); ++texts) {
     size_t n = std::strlen(*texts);
     if (n == 0) continue;
     DBG_LOG("saving input_text=`%s`", log_escape(*texts).c_str());
-    if (!write_bytes(fp, *texts, n)) {
+    if (!write_bytes(out, *texts, n)) {
       DBG_LOG("not written every item, failing");
       return false;
     }
@@ -32,16 +32,8 @@ FXString SaveXmlAbstractOp::name_encode(const FXString& text) {
   return FXString(encoded.c_str(), static_cast<FXint>(encoded.size()));
 }
 
-// gzwrite takes an unsigned count and answers in an int, so a text longer
-// than INT_MAX goes in pieces.
-bool SaveXmlAbstractOp::write_bytes(gzFile fp, const char* bytes, size_t n) {
-  while (n > 0) {
-    unsigned piece = n > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(n);
-    if (gzwrite(fp, bytes, piece) != static_cast<int>(piece)) return false;
-    bytes += piece;
-    n -= piece;
-  }
-  return true;
+bool SaveXmlAbstractOp::write_bytes(ParallelGzipWriter* out, const char* bytes, size_t n) {
+  return out->write(bytes, n);
 }
 
 bool SaveXmlAbstractOp::unit_fits(size_t bytes) {

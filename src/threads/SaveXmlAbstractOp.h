@@ -2,24 +2,26 @@
 #define VANTIS_SAVE_XML_ABSTRACT_OP_H
 
 #include <fx.h>
-#include <zlib.h>
 
 #include <cstddef>
 
 #include "async/AsyncOperation.h"
 
-// Base of the three jobs that write a catalogue file into one gzip stream,
-// which they borrow: the code that queues them opens and closes it.
+class ParallelGzipWriter;
+
+// Base of the three jobs that write a catalogue file into one gzip stream
+// (a ParallelGzipWriter), which they borrow: the code that queues them
+// opens and closes it.
 class SaveXmlAbstractOp : public AsyncOperation {
  public:
   // Writes texts in order until a null entry or one equal to "*done*"
   // (ignoring ASCII case); empty entries are skipped. False as soon as a
   // write falls short.
-  static bool save_fxstring_array(gzFile fp, const char* const* texts);
+  static bool save_fxstring_array(ParallelGzipWriter* out, const char* const* texts);
   // The Base64 text of text after convert_local_to_utf8; empty for an empty text.
   static FXString name_encode(const FXString& text);
-  // Writes all n bytes; false when zlib reports an error.
-  static bool write_bytes(gzFile fp, const char* bytes, size_t n);
+  // Writes all n bytes; false when the stream has failed.
+  static bool write_bytes(ParallelGzipWriter* out, const char* bytes, size_t n);
 
  protected:
   // A file is written only when it loads again: a markup unit or a text

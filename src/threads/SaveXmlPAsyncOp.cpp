@@ -6,7 +6,7 @@
 #include "debug.h"
 #include "i18n/i18n.h"
 
-SaveXmlPAsyncOp::SaveXmlPAsyncOp(gzFile fp, const BrandingTexts& texts) : fp(fp), texts(texts) {}
+SaveXmlPAsyncOp::SaveXmlPAsyncOp(ParallelGzipWriter* out, const BrandingTexts& texts) : out(out), texts(texts) {}
 
 const char* SaveXmlPAsyncOp::get_name() { return getstring(77); }
 
@@ -20,5 +20,5 @@ bool SaveXmlPAsyncOp::run() {
   for (int i = 0; i < DOCUMENT_HEAD_PIECES; ++i) list[i] = pieces[i].c_str();
   list[DOCUMENT_HEAD_PIECES] = nullptr;
   DBG_LOG("saving...");
-  return save_fxstring_array(fp, list);
+  return save_fxstring_array(out, list);
 }

@@ -11,13 +11,13 @@
 class SaveXmlPAsyncOp : public SaveXmlAbstractOp {
  public:
   // The texts are copied: the job never reads the globals from its thread.
-  SaveXmlPAsyncOp(gzFile fp, const BrandingTexts& texts);
+  SaveXmlPAsyncOp(ParallelGzipWriter* out, const BrandingTexts& texts);
 
   bool run() override;
   const char* get_name() override;
 
  private:
-  gzFile fp;
+  ParallelGzipWriter* out;
   BrandingTexts texts;
 };
 

@@ -108,8 +108,8 @@ eval "$(xdotool getwindowgeometry --shell "$licences" | sed 's/^/LIC_/')"
 # The tab strip starts below the dialog's padding (10), the frame's (4) and
 # the tab book's (4).
 tabs_seen() { shot licences-0 && "${pixels[@]}" tabs "$out/licences-0.png" $((LIC_X + 14)) $((LIC_Y + 14)) \
-  $((LIC_WIDTH - 28)) 28 5 >"$out/tabs.txt"; }
-wait_for 30 tabs_seen || fail "the five tabs were not found"
+  $((LIC_WIDTH - 28)) 28 7 >"$out/tabs.txt"; }
+wait_for 30 tabs_seen || fail "the seven tabs were not found"
 n=0
 cp "$out/licences-0.png" "$out/previous.png"
 while read -r x y; do
@@ -124,7 +124,7 @@ while read -r x y; do
   mv "$out/current.png" "$out/previous.png"
   convert "$out/previous.png" -crop "${LIC_WIDTH}x${LIC_HEIGHT}+${LIC_X}+${LIC_Y}" +repage "$out/licences-$n.png"
 done <"$out/tabs.txt"
-[ $n = 5 ] || fail "$n tabs"
+[ $n = 7 ] || fail "$n tabs"
 rm -f "$out/licences-0.png" "$out/previous.png"
 
 kill -0 "$vantis_pid" || fail "the viewer ended"
