@@ -237,5 +237,17 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {232, "Pasirinkto failo atidarymo klaida - katalogų medis gilesnis nei %s lygių."},
       {233, "Pasirinkto failo atidarymo klaida - išskleistas failas didesnis nei %s."},
       {234, "Duomenų išsaugojimo klaida - vardas, komentaras ar tekstas per ilgas: faile jis užimtų daugiau nei %s, o tokio failo nebūtų galima atidaryti."},
+      {1701, "Failų sąrašų bibliotekos %s atidaryti nepavyko: %s."},
+      {1702, "Failas %s nėra Vantis failų sąrašų biblioteka."},
+      {1703, "Failų sąrašų biblioteką %s sukūrė naujesnė Vantis versija."},
+      {1704, "Failų sąrašų biblioteka %s sugadinta."},
+      {1705, "Biblioteką galima atkurti iš pačių failų sąrašų: komanda „vantis-cat library rebuild“ arba bibliotekos lango mygtuku „Atkurti“. Dabartinis bibliotekos failas bus išsaugotas kitu vardu, failų sąrašai liks nepaliesti."},
+      {1706, "Failų sąrašų bibliotekai %s nepakanka vietos diske. Biblioteka liko tokia, kokia buvo."},
+      {1707, "Į failų sąrašų biblioteką %s rašyti negalima: failas ar jo katalogas skirtas tik skaitymui."},
+      {1708, "Failų sąrašų bibliotekos %s klaida: %s."},
+      {1709, "Failų sąrašas pasikeitė, kol buvo skaitomas. Atnaujinkite biblioteką dar kartą."},
+      {1710, "Šio failų sąrašo bibliotekoje nėra."},
+      {1711, "Failų sąrašų bibliotekos %s dar nėra: pridėkite failų sąrašus komanda „vantis-cat library add“."},
+      {1712, "Ankstesnis bibliotekos failas išsaugotas kaip %s."},
   };
 }
