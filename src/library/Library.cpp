@@ -38,7 +38,7 @@ struct ReadJob {
 bool is_absent(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // Reads the catalogue at path into job, for backend's storing.
-void read_one(const std::string& path, const LibraryBackend& backend, ReadJob& job) {
+void read_one(const std::string& path, const LibraryBackend& backend, const Library::ReadHook& hook, ReadJob& job) {
   for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
     FileStamp before, after;
     if (const int e = file_stamp(path, before)) {
@@ -46,6 +46,7 @@ void read_one(const std::string& path, const LibraryBackend& backend, ReadJob& j
       job.error = std::strerror(e);
       return;
     }
+    if (hook) hook(path);
     CatalogueIndexer sink;
     BrandingTexts texts;
     const ReadFailure failure = read_catalogue_file(path.c_str(), sink, texts);
@@ -74,8 +75,8 @@ void read_one(const std::string& path, const LibraryBackend& backend, ReadJob& j
 // The destructor stops the thread and joins it, also when storing failed.
 class ReadAhead {
  public:
-  ReadAhead(const std::vector<LibraryCatalogue>& todo, const LibraryBackend& backend)
-      : todo(todo), backend(backend), thread([this] { run(); }) {}
+  ReadAhead(const std::vector<LibraryCatalogue>& todo, const LibraryBackend& backend, const Library::ReadHook& hook)
+      : todo(todo), backend(backend), hook(hook), thread([this] { run(); }) {}
 
   ~ReadAhead() {
     {
@@ -106,7 +107,7 @@ class ReadAhead {
         if (cancel) return;
       }
       std::unique_ptr<ReadJob> job(new ReadJob);
-      read_one(c.path, backend, *job);
+      read_one(c.path, backend, hook, *job);
       std::lock_guard<std::mutex> lock(mutex);
       ready.push_back(std::move(job));
       changed.notify_all();
@@ -115,6 +116,7 @@ class ReadAhead {
 
   const std::vector<LibraryCatalogue>& todo;
   const LibraryBackend& backend;
+  const Library::ReadHook& hook;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::unique_ptr<ReadJob>> ready;
@@ -183,10 +185,11 @@ bool Library::find(const std::string& catalogue_path, LibraryCatalogue& out) {
   return false;
 }
 
-void Library::index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* progress, LibraryReport& report) {
+void Library::index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* progress, LibraryReport& report,
+                    bool again) {
   if (todo.empty()) return;
   LibraryBackend& b = *open(true);
-  ReadAhead reader(todo, b);
+  ReadAhead reader(todo, b, read_hook);
   for (size_t i = 0; i < todo.size(); ++i) {
     const LibraryCatalogue& c = todo[i];
     if (progress) {
@@ -201,7 +204,7 @@ void Library::index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* 
       b.set_failed(c.id, job->stamp, job->error);
       ++report.failed;
       report.problems.push_back({c.path, job->error});
-    } else if (b.store(c.id, job->stamp, job->contents, *job->prepared)) {
+    } else if (b.store(c.id, job->stamp, job->contents, *job->prepared, again)) {
       ++report.indexed;
     } else {
       ++report.unchanged;
@@ -282,7 +285,7 @@ LibraryReport Library::refresh(LibraryProgress* progress, bool all) {
       ++report.unchanged;
     }
   }
-  index(todo, progress, report);
+  index(todo, progress, report, all);
   return report;
 }
 

@@ -20,6 +20,7 @@
 // library file at once.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,14 +88,23 @@ class Library {
   // The catalogue with this absolute path, if the library has it.
   bool find(const std::string& catalogue_path, LibraryCatalogue& out);
 
+  // Called on the reading thread once a file's version is noted and before
+  // it is read: the seam where tests replace a file while it is indexed.
+  using ReadHook = std::function<void(const std::string& path)>;
+  void set_read_hook(ReadHook hook) { read_hook = std::move(hook); }
+
  private:
   LibraryBackend* open(bool create);
-  void index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* progress, LibraryReport& report);
+  // Reads and stores the catalogues of todo; again stores even an index of
+  // the version already there.
+  void index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* progress, LibraryReport& report,
+             bool again = false);
   std::vector<std::string> salvage_paths();
 
   std::string path;
   const std::atomic<bool>* stop;
   std::unique_ptr<LibraryBackend> backend;
+  ReadHook read_hook;
 };
 
 #endif

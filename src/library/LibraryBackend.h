@@ -51,10 +51,10 @@ class LibraryBackend {
   virtual std::unique_ptr<Prepared> prepare(const CatalogueContents& contents) const = 0;
   // Replaces the catalogue's index with the prepared one, made from contents
   // of the file version stamp, in one transaction. False when the catalogue
-  // has left the library, or holds the index of that version already
-  // (another program indexed it meanwhile).
-  virtual bool store(int64_t id, const FileStamp& stamp, const CatalogueContents& contents,
-                     const Prepared& index) = 0;
+  // has left the library, or (unless again is set) holds the index of that
+  // version already: another program indexed it meanwhile.
+  virtual bool store(int64_t id, const FileStamp& stamp, const CatalogueContents& contents, const Prepared& index,
+                     bool again = false) = 0;
 
   // Searches the given catalogues (their ids and paths as catalogues()
   // returned them), in that order, each in document order. Entries of

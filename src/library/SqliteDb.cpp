@@ -1,5 +1,9 @@
 #include "library/SqliteDb.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +20,25 @@ std::string message(int id, const std::string& file, const char* detail = nullpt
   else
     text.format(getstring(id), file.c_str());
   return text.text();
+}
+
+// Whether a failed write of the library (or its log) may be for want of
+// room. SQLite does not keep the system's reason for a failed write of the
+// log, so the folder's free space and the process's file-size limit tell.
+bool no_room_for(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  struct statvfs fs;
+  if (statvfs(folder.c_str(), &fs) == 0 && static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize < (16u << 20))
+    return true;
+  rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  for (const char* suffix : {"", "-wal"}) {
+    struct stat st;
+    if (stat((file + suffix).c_str(), &st) == 0 && static_cast<rlim_t>(st.st_size) + (64u << 10) >= limit.rlim_cur)
+      return true;
+  }
+  return false;
 }
 
 // The instructions that follow every message of a library to rebuild.
@@ -74,6 +97,7 @@ LibraryError SqliteDb::error(int rc) const {
     case SQLITE_IOERR:
       if (system == ENOSPC || system == EFBIG || system == EDQUOT) return LibraryError(Kind::full, message(1706, file));
       if (system == EROFS) return LibraryError(Kind::read_only, message(1707, file));
+      if (no_room_for(file)) return LibraryError(Kind::full, message(1706, file));
       return LibraryError(Kind::other, message(1708, file, detail));
     default:
       return LibraryError(Kind::other, message(1708, file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));

@@ -210,14 +210,14 @@ std::unique_ptr<LibraryBackend::Prepared> SqliteLibrary::prepare(const Catalogue
 }
 
 bool SqliteLibrary::store(int64_t id, const FileStamp& stamp, const CatalogueContents& contents,
-                          const Prepared& index) {
+                          const Prepared& index, bool again) {
   const SqlitePrepared& prepared = static_cast<const SqlitePrepared&>(index);
   SqliteTransaction t(db);
   SqliteStatement look(db, "SELECT state, device, inode, size, mtime FROM catalogues WHERE id = ?");
   look.bind(1, id);
   if (!look.step()) return false;
   const FileStamp current{look.integer(1), look.integer(2), look.integer(3), look.integer(4)};
-  if (look.integer(0) == static_cast<int64_t>(CatalogueState::indexed) && current == stamp) return false;
+  if (!again && look.integer(0) == static_cast<int64_t>(CatalogueState::indexed) && current == stamp) return false;
   look.reset();
 
   delete_index(id);

@@ -34,7 +34,8 @@ class SqliteLibrary : public LibraryBackend {
   void set_missing(int64_t id) override;
   void set_failed(int64_t id, const FileStamp& stamp, const std::string& error) override;
   std::unique_ptr<Prepared> prepare(const CatalogueContents& contents) const override;
-  bool store(int64_t id, const FileStamp& stamp, const CatalogueContents& contents, const Prepared& index) override;
+  bool store(int64_t id, const FileStamp& stamp, const CatalogueContents& contents, const Prepared& index,
+             bool again = false) override;
   void search(const std::vector<LibraryCatalogue>& catalogues, const LibraryQuery& query,
               LibraryHits& hits) override;
 
