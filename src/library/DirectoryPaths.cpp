@@ -7,7 +7,7 @@ void DirectoryPaths::clear() {
 }
 
 void DirectoryPaths::learn(uint32_t dir, uint32_t parent, const char* name, size_t n) {
-  Known& k = known[dir];
+  Facts& k = known[dir];
   k.parent = parent;
   k.name.assign(name, n);
 }
@@ -25,12 +25,17 @@ const std::string* DirectoryPaths::path(uint32_t dir) {
     return &last_path;
   }
   chain.clear();
+  const std::string* whole = nullptr;
   for (uint32_t d = dir; d != 0;) {
     auto it = known.find(d);
     if (it == known.end()) {
-      Known k;
-      if (!lookup || !lookup(d, k.parent, k.name)) return nullptr;
+      Facts k;
+      if (!lookup || !lookup(d, k)) return nullptr;
       it = known.emplace(d, std::move(k)).first;
+    }
+    if (!it->second.path.empty()) {
+      whole = &it->second.path;
+      break;
     }
     // A parent always comes before its directory: a number that does not go
     // down is a damaged library, not a loop to follow.
@@ -38,10 +43,12 @@ const std::string* DirectoryPaths::path(uint32_t dir) {
     chain.push_back(&it->second);
     d = it->second.parent;
   }
-  last_path.clear();
+  last_path = whole ? *whole : std::string();
+  bool first = !whole;
   for (size_t i = chain.size(); i-- > 0;) {
+    if (!first) last_path.push_back('/');
+    first = false;
     last_path += chain[i]->name;
-    if (i) last_path.push_back('/');
   }
   last_dir = dir;
   return &last_path;

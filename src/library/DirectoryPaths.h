@@ -1,12 +1,13 @@
 #ifndef VANTIS_LIBRARY_DIRECTORY_PATHS_H
 #define VANTIS_LIBRARY_DIRECTORY_PATHS_H
 
-// The paths of a catalogue's directories, put together from each
-// directory's parent and name as results need them. A directory's facts are
-// learnt as a pass over the entries meets it, or looked up once; the path
-// of the directory asked for last is kept, as results come in document
-// order and mostly one directory after another. A path is built by walking
-// up the parents, never by recursion: catalogues nest 100,000 levels deep.
+// The paths of a catalogue's directories as results need them. A
+// directory's facts are learnt as a pass over the entries meets it, or
+// looked up once: its parent, its name and, unless it is very long, its
+// whole path. A path not known whole is put together by walking up the
+// parents to one that is (never by recursion: catalogues nest 100,000 levels
+// deep). The path of the directory asked for last is kept, as results come
+// in document order and mostly one directory after another.
 
 #include <cstdint>
 #include <functional>
@@ -16,9 +17,16 @@
 
 class DirectoryPaths {
  public:
-  // Looks up the parent and name of a directory not learnt; false when it
-  // is not known (the library is damaged).
-  using Lookup = std::function<bool(uint32_t dir, uint32_t& parent, std::string& name)>;
+  // What the library keeps of a directory; path is empty when it was too
+  // long to keep.
+  struct Facts {
+    uint32_t parent = 0;
+    std::string name;
+    std::string path;
+  };
+  // Looks up a directory not learnt; false when it is not known (the
+  // library is damaged).
+  using Lookup = std::function<bool(uint32_t dir, Facts& facts)>;
 
   explicit DirectoryPaths(Lookup lookup) : lookup(std::move(lookup)) {}
 
@@ -30,17 +38,12 @@ class DirectoryPaths {
   const std::string* path(uint32_t dir);
 
  private:
-  struct Known {
-    uint32_t parent;
-    std::string name;
-  };
-
   Lookup lookup;
-  std::unordered_map<uint32_t, Known> known;
+  std::unordered_map<uint32_t, Facts> known;
   uint32_t last_dir = 0;
   std::string last_path;
   const std::string empty;
-  std::vector<const Known*> chain;
+  std::vector<const Facts*> chain;
 };
 
 #endif

@@ -176,8 +176,9 @@ std::vector<LibraryCatalogue> Library::catalogues() {
 }
 
 bool Library::find(const std::string& catalogue_path, LibraryCatalogue& out) {
+  const std::string wanted = absolute_path(catalogue_path);
   for (LibraryCatalogue& c : catalogues()) {
-    if (c.path == catalogue_path) {
+    if (c.path == wanted) {
       out = std::move(c);
       return true;
     }

@@ -85,7 +85,7 @@ class Library {
   void search(const LibraryQuery& query, LibraryHits& hits, const std::vector<std::string>& only = {},
               std::vector<std::string>* unknown = nullptr);
 
-  // The catalogue with this absolute path, if the library has it.
+  // The catalogue with this path, if the library has it.
   bool find(const std::string& catalogue_path, LibraryCatalogue& out);
 
   // Called on the reading thread once a file's version is noted and before

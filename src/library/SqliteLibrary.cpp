@@ -24,7 +24,7 @@ const char* const SCHEMA[] = {
     " source_path BLOB, source_host BLOB, fs_uuid BLOB, fs_label BLOB,"
     " fs_total INTEGER, fs_free INTEGER, scan_time INTEGER)",
     "CREATE TABLE blocks(key INTEGER PRIMARY KEY, entries BLOB NOT NULL)",
-    "CREATE TABLE dirs(key INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name BLOB NOT NULL)",
+    "CREATE TABLE dirs(key INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name BLOB NOT NULL, path BLOB)",
     "CREATE TABLE grams(key INTEGER PRIMARY KEY, count INTEGER NOT NULL, postings BLOB NOT NULL)",
 };
 
@@ -56,11 +56,37 @@ FXString column_text(const SqliteStatement& s, int column) {
   return FXString(p, static_cast<FXint>(n));
 }
 
+// A directory's whole path is kept when it is no longer than this: a result
+// then needs one look-up for its path, and a tree nested deep costs no
+// more than its names.
+const size_t KEPT_PATH = 1024;
+
 class SqlitePrepared : public LibraryBackend::Prepared {
  public:
   std::vector<EncodedBlock> blocks;
   std::vector<TrigramList> grams;
+  // By directory number (0: the top level, empty): the whole path, or empty
+  // when it is longer than KEPT_PATH.
+  std::vector<std::string> dir_paths;
 };
+
+std::vector<std::string> directory_paths(const CatalogueContents& c) {
+  std::vector<std::string> paths(1);
+  paths.reserve(c.dirs + 1);
+  for (const IndexedEntry& e : c.entries) {
+    if (!e.is_dir()) continue;
+    const std::string& parent = paths[e.dir];
+    std::string path;
+    if (e.dir == 0 || !parent.empty()) {
+      path = parent;
+      if (e.dir) path.push_back('/');
+      path.append(c.name(e), e.name_len);
+      if (path.size() > KEPT_PATH || path.empty()) path.clear();
+    }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
 
 }  // namespace
 
@@ -204,6 +230,7 @@ void SqliteLibrary::set_failed(int64_t id, const FileStamp& stamp, const std::st
 std::unique_ptr<LibraryBackend::Prepared> SqliteLibrary::prepare(const CatalogueContents& contents) const {
   std::unique_ptr<SqlitePrepared> p(new SqlitePrepared);
   p->blocks = encode_entry_blocks(contents);
+  p->dir_paths = directory_paths(contents);
   TrigramPostings postings;
   p->grams = postings.build(contents);
   return std::unique_ptr<Prepared>(p.release());
@@ -223,11 +250,17 @@ bool SqliteLibrary::store(int64_t id, const FileStamp& stamp, const CatalogueCon
   delete_index(id);
   SqliteStatement block(db, "INSERT INTO blocks(key, entries) VALUES (?, ?)");
   for (const EncodedBlock& b : prepared.blocks) block.bind(1, first_key(id) | b.first_entry).bind(2, b.bytes).run();
-  SqliteStatement dir(db, "INSERT INTO dirs(key, parent, name) VALUES (?, ?, ?)");
+  SqliteStatement dir(db, "INSERT INTO dirs(key, parent, name, path) VALUES (?, ?, ?, ?)");
   uint32_t number = 0;
   for (const IndexedEntry& e : contents.entries) {
     if (!e.is_dir()) continue;
-    dir.bind(1, first_key(id) | ++number).bind(2, e.dir).bind_blob(3, contents.name(e), e.name_len).run();
+    dir.bind(1, first_key(id) | ++number).bind(2, e.dir).bind_blob(3, contents.name(e), e.name_len);
+    const std::string& path = prepared.dir_paths[number];
+    if (path.empty())
+      dir.bind_null(4);
+    else
+      dir.bind(4, path);
+    dir.run();
   }
   SqliteStatement gram(db, "INSERT INTO grams(key, count, postings) VALUES (?, ?, ?)");
   for (const TrigramList& g : prepared.grams) gram.bind(1, first_key(id) | g.key).bind(2, g.count).bind(3, g.postings).run();
@@ -264,6 +297,7 @@ bool SqliteLibrary::store(int64_t id, const FileStamp& stamp, const CatalogueCon
 void SqliteLibrary::search(const std::vector<LibraryCatalogue>& catalogues, const LibraryQuery& query,
                            LibraryHits& hits) {
   if (empty || !query.matcher || !query.matcher->valid()) return;
+  SqliteTransaction reading(db, false);
   SqliteSearch search(db, query, hits);
   for (const LibraryCatalogue& c : catalogues)
     if (!search.catalogue(c)) break;

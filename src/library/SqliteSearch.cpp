@@ -24,12 +24,13 @@ SqliteSearch::SqliteSearch(SqliteDb& db_, const LibraryQuery& query_, LibraryHit
     : db(db_),
       query(query_),
       hits(hits_),
-      paths([this](uint32_t dir, uint32_t& parent, std::string& name) {
+      paths([this](uint32_t dir, DirectoryPaths::Facts& facts) {
         dir_at.bind(1, base | dir);
         const bool found = dir_at.step();
         if (found) {
-          parent = static_cast<uint32_t>(dir_at.integer(0));
-          name = dir_at.text(1);
+          facts.parent = static_cast<uint32_t>(dir_at.integer(0));
+          facts.name = dir_at.text(1);
+          facts.path = dir_at.text(2);
         }
         dir_at.reset();
         return found;
@@ -38,7 +39,7 @@ SqliteSearch::SqliteSearch(SqliteDb& db_, const LibraryQuery& query_, LibraryHit
       gram_postings(db_, "SELECT postings FROM grams WHERE key = ?"),
       block_at(db_, "SELECT key, entries FROM blocks WHERE key BETWEEN ? AND ? ORDER BY key DESC LIMIT 1"),
       blocks_all(db_, "SELECT key, entries FROM blocks WHERE key BETWEEN ? AND ? ORDER BY key"),
-      dir_at(db_, "SELECT parent, name FROM dirs WHERE key = ?") {
+      dir_at(db_, "SELECT parent, name, path FROM dirs WHERE key = ?") {
   const EntryMatcher& m = *query.matcher;
   if (m.any_name()) return;
   for (const std::string& g : literal_trigrams(required_literals(m.expression().text()))) {
@@ -61,12 +62,10 @@ bool SqliteSearch::catalogue(const LibraryCatalogue& c) {
   hit.catalogue = &c;
   if (!use_index) return full_pass();
 
-  std::vector<uint32_t> found;
   candidates(name_grams, found);
   if (!comment_grams.empty()) {
-    std::vector<uint32_t> by_comment;
     candidates(comment_grams, by_comment);
-    std::vector<uint32_t> both;
+    both.clear();
     std::set_union(found.begin(), found.end(), by_comment.begin(), by_comment.end(), std::back_inserter(both));
     found.swap(both);
   }

@@ -52,7 +52,7 @@ class SqliteSearch {
   int64_t base = 0;
   DirectoryPaths paths;
   SqliteStatement gram_count, gram_postings, block_at, blocks_all, dir_at;
-  std::vector<uint32_t> list, merged, scratch;
+  std::vector<uint32_t> list, found, by_comment, both, scratch;
   std::string block;
   LibraryHit hit;
   size_t since_check = 0;

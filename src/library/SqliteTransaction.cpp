@@ -2,7 +2,9 @@
 
 #include "library/SqliteDb.h"
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db_) : db(db_) { db.exec("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDb& db_, bool write) : db(db_) {
+  db.exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
 
 SqliteTransaction::~SqliteTransaction() {
   // A rollback that fails leaves SQLite to roll back when the connection

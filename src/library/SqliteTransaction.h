@@ -5,10 +5,12 @@ class SqliteDb;
 
 // An immediate transaction: it takes the write lock at once, so two writers
 // never both read and then collide. Committed by commit(); rolled back when
-// it is destroyed first, by an exception for instance.
+// it is destroyed first, by an exception for instance. A reading one (write
+// false) sees one state of the library from its first statement to its
+// end, and spares each statement the locking of a transaction of its own.
 class SqliteTransaction {
  public:
-  explicit SqliteTransaction(SqliteDb& db);
+  explicit SqliteTransaction(SqliteDb& db, bool write = true);
   ~SqliteTransaction();
   SqliteTransaction(const SqliteTransaction&) = delete;
   SqliteTransaction& operator=(const SqliteTransaction&) = delete;

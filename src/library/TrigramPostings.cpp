@@ -7,32 +7,19 @@
 
 namespace {
 
-uint32_t slot_of(uint32_t key, size_t mask) { return static_cast<uint32_t>((key * 2654435761u) & mask); }
+const size_t TABLE_SIZE = 1u << 16;
 
 }  // namespace
 
 TrigramPostings::Building& TrigramPostings::list(uint32_t key) {
-  if (lists.size() * 2 >= slots.size()) grow();
-  const size_t mask = slots.size() - 1;
-  for (size_t s = slot_of(key, mask);; s = (s + 1) & mask) {
-    const uint32_t at = slots[s];
-    if (at == 0) {
-      lists.push_back(Building{key, 0, 0, std::string()});
-      slots[s] = static_cast<uint32_t>(lists.size());
-      return lists.back();
-    }
-    if (lists[at - 1].key == key) return lists[at - 1];
+  std::unique_ptr<uint32_t[]>& table = tables[key >> 16];
+  if (!table) table.reset(new uint32_t[TABLE_SIZE]());
+  uint32_t& at = table[key & (TABLE_SIZE - 1)];
+  if (at == 0) {
+    lists.push_back(Building{key, 0, 0, std::string()});
+    at = static_cast<uint32_t>(lists.size());
   }
-}
-
-void TrigramPostings::grow() {
-  slots.assign(slots.empty() ? 1u << 16 : slots.size() * 2, 0);
-  const size_t mask = slots.size() - 1;
-  for (size_t i = 0; i < lists.size(); ++i) {
-    size_t s = slot_of(lists[i].key, mask);
-    while (slots[s]) s = (s + 1) & mask;
-    slots[s] = static_cast<uint32_t>(i + 1);
-  }
+  return lists[at - 1];
 }
 
 void TrigramPostings::add_text(const char* text, size_t n, uint32_t entry, uint32_t flag) {
@@ -51,7 +38,8 @@ void TrigramPostings::add_text(const char* text, size_t n, uint32_t entry, uint3
 }
 
 std::vector<TrigramList> TrigramPostings::build(const CatalogueContents& c) {
-  slots.clear();
+  tables.clear();
+  tables.resize((COMMENT_GRAM << 1) >> 16);
   lists.clear();
   for (size_t i = 0; i < c.entries.size(); ++i) {
     const IndexedEntry& e = c.entries[i];
@@ -65,7 +53,7 @@ std::vector<TrigramList> TrigramPostings::build(const CatalogueContents& c) {
     out[i].postings.swap(lists[i].postings);
   }
   std::sort(out.begin(), out.end(), [](const TrigramList& a, const TrigramList& b) { return a.key < b.key; });
-  slots = std::vector<uint32_t>();
+  tables = std::vector<std::unique_ptr<uint32_t[]>>();
   lists = std::vector<Building>();
   return out;
 }

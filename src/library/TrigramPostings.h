@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,13 @@ class TrigramPostings {
   };
   void add_text(const char* text, size_t n, uint32_t entry, uint32_t flag);
   Building& list(uint32_t key);
-  void grow();
 
-  // Open addressing from key to an index into lists, plus one; 0 is free.
-  std::vector<uint32_t> slots;
+  // From a key to its list: a table per key's upper bits (the comment flag
+  // and the first byte), made when a key first needs it, of an index into
+  // lists plus one per last two bytes; 0 is none yet. Names use a few dozen
+  // first bytes, so some fifty tables of 256 kB answer every trigram with
+  // two loads.
+  std::vector<std::unique_ptr<uint32_t[]>> tables;
   std::vector<Building> lists;
   std::string folded;
 };
