@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "AboutWindow.h"
+#include "LibraryWindow.h"
 #include "SearchWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
+#include "library/LibraryTasks.h"
+#include "library/library_files.h"
 #include "shared_icons.h"
 #include "splash.h"
 #include "threads/InitMonitorThread.h"
@@ -64,6 +67,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_FILE_LIST_SELECT_MASK, MainWindow::on_file_list_select_mask),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SHOW_COMMENTS, MainWindow::on_menu_show_comments),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_SEARCH, MainWindow::on_menu_search),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LIBRARY, MainWindow::on_menu_library),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -92,6 +96,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   stream = stream_;
   stream_size = stream_size_;
   master_mode = master_mode_;
+  library_file = default_library_file();
 
   create_shared_icons(app);
   folder_icon = new FXPNGIcon(app, g_folder_icon);
@@ -168,6 +173,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   // into this window's accelerator table.
   new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
+  // Its text names its accelerator, Ctrl+L, as the search's entry does.
+  new FXMenuCommand(menu_actions, getstring(1717), NULL, this, ID_MENU_LIBRARY);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);
@@ -192,6 +199,9 @@ MainWindow::~MainWindow() {
   getApp()->removeChore(this, ID_LOAD_INITIAL);
   // Its results are items of the tree that goes with this window.
   delete search_window;
+  // It follows the library's tasks, which end after it.
+  delete library_window;
+  library_tasks.reset();
   release_startup();
   delete splash_window;
   delete splash_image;

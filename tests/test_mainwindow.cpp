@@ -42,6 +42,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(15), MainWindow::ID_MENU_NEW},
                          {t->getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
+                         {FXString(t->getstring(1717)).section('\t', 0).text(), MainWindow::ID_MENU_LIBRARY},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));

@@ -128,6 +128,11 @@ bool LibrarySearcher::take(std::vector<Result>& out, size_t max) {
   return taken != 0;
 }
 
+bool LibrarySearcher::waiting_results() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return taken < waiting.size();
+}
+
 LibrarySearcher::Status LibrarySearcher::status() const {
   std::lock_guard<std::mutex> lock(mutex);
   return state;

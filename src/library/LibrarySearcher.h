@@ -58,6 +58,8 @@ class LibrarySearcher {
 
   // Moves up to max of the results waiting into out; true when more wait.
   bool take(std::vector<Result>& out, size_t max);
+  // Whether results wait to be taken.
+  bool waiting_results() const;
   Status status() const;
   // The catalogues the results so far point into, by their index.
   std::vector<LibraryCatalogue> catalogues() const;
