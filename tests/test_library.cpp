@@ -395,7 +395,7 @@ TEST(Library, AFullDiskLeavesTheLibraryAsItWas) {
   EXPECT_EQ(search(library, "*").paths.size(), 2u);
 }
 
-TEST(Library, ALibraryThatCannotBeMadeSaysWhy) {
+TEST(Library, ALibraryBelowAFileCannotBeMadeAndSaysWhy) {
   TempDir dir;
   ASSERT_TRUE(write_file(dir / "plain", "a file, not a folder"));
   ASSERT_TRUE(write_file(dir / "disc.vantis", one_file("D", "x.txt"), true));
@@ -407,7 +407,12 @@ TEST(Library, ALibraryThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(e.kind(), LibraryError::Kind::cannot_open);
     EXPECT_NE(std::string(e.what()).find(dir / "plain/library.sqlite3"), std::string::npos);
   }
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root: the read-only folder is not tried";
+}
+
+TEST(Library, AReadOnlyFolderIsSaidToBeReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root: the read-only folder cannot be tried";
+  TempDir dir;
+  ASSERT_TRUE(write_file(dir / "disc.vantis", one_file("D", "x.txt"), true));
   const std::string locked = dir / "locked";
   ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
   Library read_only(locked + "/library.sqlite3");

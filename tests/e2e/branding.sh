@@ -122,7 +122,7 @@ menu_command() {
   fail "menu $1 has no command $2"
 }
 ACTIONS=1 BRANDING=4
-SAVE=3 QUIT=4
+SAVE=3 QUIT=5
 
 # Waits for the message box titled $1, takes its picture as $2 and presses
 # the keys $3 (Return: its first button) in it.
