@@ -2,7 +2,8 @@
 // milliseconds, so this program starts lean: it links neither the toolkit's
 // windows nor the X libraries they bring, nor the faster allocator, whose
 // loading alone would take several times as long as the search. It runs
-// vantis-cat search itself and hands every other command, unchanged, to
+// search and the library's commands itself (a refresh with nothing to do is
+// as quick as a search) and hands every other command, unchanged, to
 // vantis-cat-tree (src/vantis_cat.cpp), which it starts in its own place.
 
 #include <unistd.h>
@@ -31,10 +32,12 @@ std::string own_directory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "search") == 0) {
+  const bool search = argc >= 2 && std::strcmp(argv[1], "search") == 0;
+  if (search || (argc >= 2 && std::strcmp(argv[1], "library") == 0)) {
     log_set_enabled(false);
     std::signal(SIGPIPE, SIG_IGN);
-    const int status = cat_search(argc - 2, argv + 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int status = search ? cat_search(argc - 2, argv + 2) : cat_library(argc - 2, argv + 2);
     // The full program prints the usage.
     if (status != CAT_USAGE) return status;
   }

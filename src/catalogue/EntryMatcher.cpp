@@ -16,7 +16,7 @@ bool EntryMatcher::prepare(const SearchCriteria& criteria) {
     const FXString expression =
         criteria.type == PatternType::MASK ? convert_mask_to_fxrex_string(criteria.pattern) : criteria.pattern;
     folded.clear();
-    fold_append(folded, expression.text(), true);
+    fold_expression_append(folded, expression.text());
     ok = matcher.compile(FXString(folded.data(), static_cast<FXint>(folded.size())), PatternType::REGEX);
   }
   return ok;

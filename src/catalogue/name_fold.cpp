@@ -40,10 +40,10 @@ void fold_append(std::string& out, const char* text, size_t n) {
   }
 }
 
-void fold_append(std::string& out, const char* text, bool expression) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+void fold_expression_append(std::string& out, const char* expression) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(expression);
   while (unsigned char c = *p) {
-    if (c == '\\' && expression) {
+    if (c == '\\') {
       out.push_back('\\');
       ++p;
       // A non-ASCII byte after a backslash is a literal character: it folds below.

@@ -20,9 +20,9 @@
 // Appends n bytes of text, folded.
 void fold_append(std::string& out, const char* text, size_t n);
 
-// Appends the zero-terminated text folded; with expression set, the
-// character after a backslash is copied as it is, so that escapes of a
-// regular expression such as "\D", "\W" and "\S" keep their meaning.
-void fold_append(std::string& out, const char* text, bool expression);
+// Appends a regular expression (zero-terminated) folded, except that the
+// character after a backslash is copied as it is, so that escapes such as
+// "\D", "\W" and "\S" keep their meaning.
+void fold_expression_append(std::string& out, const char* expression);
 
 #endif

@@ -1,54 +1,82 @@
 #include "library/DirectoryPaths.h"
 
 void DirectoryPaths::clear() {
-  known.clear();
+  slots.clear();
+  arena.clear();
   last_dir = 0;
   last_path.clear();
 }
 
-void DirectoryPaths::learn(uint32_t dir, uint32_t parent, const char* name, size_t n) {
-  Facts& k = known[dir];
-  k.parent = parent;
-  k.name.assign(name, n);
+void DirectoryPaths::keep(uint32_t dir, uint32_t parent, const char* name, size_t name_len, const char* path,
+                          size_t path_len) {
+  if (slots.size() <= dir) slots.resize(static_cast<size_t>(dir) + 1);
+  Slot& s = slots[dir];
+  s.known = true;
+  s.parent = parent;
+  s.name_at = arena.size();
+  s.name_len = name_len;
+  arena.append(name, name_len);
+  s.path_at = arena.size();
+  s.path_len = path_len;
+  arena.append(path, path_len);
+}
+
+namespace {
+
+// More directories than a catalogue the reader accepts can hold.
+const uint32_t MOST_DIRECTORIES = 1u << 28;
+
+}  // namespace
+
+bool DirectoryPaths::learn(uint32_t dir, uint32_t parent, const char* name, size_t n) {
+  if (dir >= MOST_DIRECTORIES) return false;
+  keep(dir, parent, name, n, "", 0);
+  return true;
+}
+
+const DirectoryPaths::Slot* DirectoryPaths::slot(uint32_t dir) {
+  if (dir < slots.size() && slots[dir].known) return &slots[dir];
+  Facts f;
+  if (!lookup || !lookup(dir, f)) return nullptr;
+  keep(dir, f.parent, f.name.data(), f.name.size(), f.path.data(), f.path.size());
+  return &slots[dir];
 }
 
 const std::string* DirectoryPaths::path(uint32_t dir) {
   if (dir == 0) return &empty;
   if (dir == last_dir) return &last_path;
+  const Slot* s = slot(dir);
+  if (!s) return nullptr;
   // A directory right below the last one, as a walk down a deep tree meets
   // them, extends its path instead of walking up the whole way.
-  auto below = known.find(dir);
-  if (below != known.end() && last_dir != 0 && below->second.parent == last_dir) {
+  if (last_dir != 0 && s->parent == last_dir) {
     last_path.push_back('/');
-    last_path += below->second.name;
+    last_path.append(arena, s->name_at, s->name_len);
     last_dir = dir;
     return &last_path;
   }
   chain.clear();
-  const std::string* whole = nullptr;
+  uint32_t whole = 0;
   for (uint32_t d = dir; d != 0;) {
-    auto it = known.find(d);
-    if (it == known.end()) {
-      Facts k;
-      if (!lookup || !lookup(d, k)) return nullptr;
-      it = known.emplace(d, std::move(k)).first;
-    }
-    if (!it->second.path.empty()) {
-      whole = &it->second.path;
+    const Slot* at = slot(d);
+    if (!at) return nullptr;
+    if (at->path_len) {
+      whole = d;
       break;
     }
     // A parent always comes before its directory: a number that does not go
     // down is a damaged library, not a loop to follow.
-    if (it->second.parent >= d) return nullptr;
-    chain.push_back(&it->second);
-    d = it->second.parent;
+    if (at->parent >= d) return nullptr;
+    chain.push_back(d);
+    d = at->parent;
   }
-  last_path = whole ? *whole : std::string();
+  last_path.clear();
+  if (whole) last_path.append(arena, slots[whole].path_at, slots[whole].path_len);
   bool first = !whole;
   for (size_t i = chain.size(); i-- > 0;) {
     if (!first) last_path.push_back('/');
     first = false;
-    last_path += chain[i]->name;
+    last_path.append(arena, slots[chain[i]].name_at, slots[chain[i]].name_len);
   }
   last_dir = dir;
   return &last_path;

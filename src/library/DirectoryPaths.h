@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class DirectoryPaths {
@@ -32,18 +31,33 @@ class DirectoryPaths {
 
   // Starts over for another catalogue.
   void clear();
-  void learn(uint32_t dir, uint32_t parent, const char* name, size_t n);
+  // False for a number no catalogue has (the library is damaged).
+  bool learn(uint32_t dir, uint32_t parent, const char* name, size_t n);
   // The names from the top level down to dir joined by "/"; empty for 0,
   // the top level. Null when a directory on the way is not known.
   const std::string* path(uint32_t dir);
 
  private:
+  // A directory's facts, its texts in the arena. Directories are numbered
+  // densely, so they are kept by number: a pass over ten million entries
+  // learns a million of them without a heap block each.
+  struct Slot {
+    bool known = false;
+    uint32_t parent = 0;
+    size_t name_at = 0, name_len = 0;
+    size_t path_at = 0, path_len = 0;
+  };
+
+  const Slot* slot(uint32_t dir);
+  void keep(uint32_t dir, uint32_t parent, const char* name, size_t name_len, const char* path, size_t path_len);
+
   Lookup lookup;
-  std::unordered_map<uint32_t, Facts> known;
+  std::vector<Slot> slots;
+  std::string arena;
   uint32_t last_dir = 0;
   std::string last_path;
   const std::string empty;
-  std::vector<const Facts*> chain;
+  std::vector<uint32_t> chain;
 };
 
 #endif

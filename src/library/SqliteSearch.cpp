@@ -1,10 +1,12 @@
 #include "library/SqliteSearch.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "library/BlockReader.h"
 #include "library/LibraryCatalogue.h"
+#include "library/ParallelPass.h"
 #include "library/SqliteDb.h"
 #include "library/TrigramPostings.h"
 #include "library/pattern_literals.h"
@@ -17,6 +19,11 @@ const size_t CHECK_EVERY = 4096;
 // A list longer than this many times the entries left is not worth reading:
 // matching those few costs less.
 const size_t LIST_WORTH = 256;
+
+// A pass hands blocks to its workers in chunks of this many (about 250 kB),
+// at most this many chunks ahead of the one it hands on.
+const size_t BLOCKS_PER_CHUNK = 64;
+const size_t CHUNKS_AHEAD = 8;
 
 }  // namespace
 
@@ -48,6 +55,9 @@ SqliteSearch::SqliteSearch(SqliteDb& db_, const LibraryQuery& query_, LibraryHit
     comment_grams.push_back(key | COMMENT_GRAM);
   }
   use_index = !name_grams.empty();
+  // A pass matches on every core but one's share: the reading thread does
+  // little besides.
+  workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
   if (!m.criteria().comment_matches) comment_grams.clear();
 }
 
@@ -111,7 +121,7 @@ bool SqliteSearch::verify(const std::vector<uint32_t>& numbers) {
   // ends first. Directories met on the way tell their paths.
   auto reach = [&](uint32_t n) {
     while (reader.next(e)) {
-      if (e.own_dir) paths.learn(e.own_dir, e.dir, e.name, e.name_len);
+      if (e.own_dir && !paths.learn(e.own_dir, e.dir, e.name, e.name_len)) db.fail(SQLITE_CORRUPT);
       if (e.number == n) return true;
     }
     return false;
@@ -139,26 +149,35 @@ bool SqliteSearch::verify(const std::vector<uint32_t>& numbers) {
 }
 
 bool SqliteSearch::full_pass() {
+  ParallelPass pass(*query.matcher, workers);
   blocks_all.bind(1, base).bind(2, base | 0xFFFFFFFFll);
-  DecodedEntry e;
-  while (blocks_all.step()) {
-    size_t size = 0;
-    const char* bytes = blocks_all.bytes(1, size);
-    BlockReader reader(bytes, size, static_cast<uint32_t>(blocks_all.integer(0) & 0xFFFFFFFF));
-    while (reader.next(e)) {
-      if (e.own_dir) paths.learn(e.own_dir, e.dir, e.name, e.name_len);
-      if (!consider(e) || (++since_check % CHECK_EVERY == 0 && stopped())) {
-        blocks_all.reset();
-        return false;
+  bool more = true;
+  bool going = true;
+  while (going) {
+    // Blocks are read a few chunks ahead of the one handed on.
+    while (more && pass.pending() < CHUNKS_AHEAD) {
+      std::unique_ptr<ParallelPass::Chunk> chunk(new ParallelPass::Chunk);
+      while (chunk->blocks.size() < BLOCKS_PER_CHUNK && (more = blocks_all.step())) {
+        size_t size = 0;
+        const char* bytes = blocks_all.bytes(1, size);
+        chunk->blocks.emplace_back(static_cast<uint32_t>(blocks_all.integer(0) & 0xFFFFFFFF), std::string(bytes, size));
       }
+      if (!chunk->blocks.empty()) pass.submit(std::move(chunk));
     }
-    if (reader.damaged()) {
+    std::unique_ptr<ParallelPass::Chunk> done = pass.take();
+    if (!done) break;
+    bool damaged = done->damaged;
+    for (const DecodedEntry& d : done->dirs) damaged = damaged || !paths.learn(d.own_dir, d.dir, d.name, d.name_len);
+    if (damaged) {
       blocks_all.reset();
       db.fail(SQLITE_CORRUPT);
     }
+    for (const DecodedEntry& e : done->matches)
+      if (!(going = hand_on(e))) break;
+    if (stopped()) going = false;
   }
   blocks_all.reset();
-  return true;
+  return going;
 }
 
 bool SqliteSearch::consider(const DecodedEntry& e) {
@@ -171,9 +190,12 @@ bool SqliteSearch::consider(const DecodedEntry& e) {
   facts.size = e.size;
   facts.mtime = e.mtime;
   facts.marked = e.flags & IndexedEntry::MARK_FULL;
-  if (!query.matcher->matches(facts)) return true;
+  return !query.matcher->matches(facts) || hand_on(e);
+}
+
+bool SqliteSearch::hand_on(const DecodedEntry& e) {
   hit.entry = e.number;
-  hit.is_dir = facts.is_dir;
+  hit.is_dir = e.is_dir();
   hit.mark = e.mark();
   hit.size = e.size;
   hit.mtime = e.mtime;

@@ -7,9 +7,10 @@
 // holds (pattern_literals.h), the trigram lists of those pieces give the few
 // entries that can match, rarest list first; only those entries' blocks are
 // read and matched. Otherwise (no pattern, short pieces, a pattern of
-// doubtful structure) every block of the catalogue is read in one pass. In
-// either case each entry found is tested by the same EntryMatcher as a
-// search over a loaded catalogue, so both find the same entries.
+// doubtful structure) every block of the catalogue is read in one pass,
+// matched on worker threads (ParallelPass). In either case each entry found
+// is tested by the same EntryMatcher as a search over a loaded catalogue, so
+// both find the same entries.
 
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class SqliteSearch {
   bool full_pass();
   // Tests one entry and hands it on when it matches; false to stop.
   bool consider(const DecodedEntry& e);
+  // Hands on an entry that matches; false to stop.
+  bool hand_on(const DecodedEntry& e);
   bool stopped() const;
 
   SqliteDb& db;
@@ -47,6 +50,7 @@ class SqliteSearch {
   LibraryHits& hits;
   std::vector<uint32_t> name_grams, comment_grams;
   bool use_index = false;
+  unsigned workers = 1;
 
   const LibraryCatalogue* current = nullptr;
   int64_t base = 0;
