@@ -55,6 +55,7 @@
 #include "library/LibraryTasks.h"
 #include "library/SqliteLibrary.h"
 #include "shared_icons.h"
+#include "vantis.h"
 #include "widgets/FileList.h"
 #include "widgets/SearchCriteriaPanel.h"
 
