@@ -190,7 +190,7 @@ long LibraryWindow::on_tick(FXObject*, FXSelector, void*) {
   if (finished != tasks_seen) {
     tasks_seen = finished;
     reload_catalogues();
-    search_again();
+    if (searched) search_again();
   }
   show_task_progress();
   getApp()->addTimeout(this, ID_TICK, TICK_MS);
@@ -220,6 +220,7 @@ void LibraryWindow::reload_catalogues() {
       catalogues->appendItem(catalogue_row_text(c), NULL, NULL);
       catalogue_paths.push_back(c.path);
     }
+    DBG_LOG("library: %lu catalogues", static_cast<unsigned long>(catalogue_paths.size()));
   } catch (const LibraryError& e) {
     table_note = FXString(e.what()).substitute('\n', ' ');
   }
@@ -250,6 +251,7 @@ void LibraryWindow::show_task_progress() {
 //
 
 long LibraryWindow::on_criteria(FXObject*, FXSelector, void*) {
+  searched = true;
   search_again();
   return 1;
 }
@@ -295,6 +297,7 @@ bool LibraryWindow::take_rows() {
   const LibrarySearcher::Status status = searcher->status();
   if (!more && !status.running && !searcher->waiting_results() && !search_shown_to_end) {
     search_shown_to_end = true;
+    DBG_LOG("library search done: %lu found", static_cast<unsigned long>(found.size()));
     // A sort asked for while results came in takes them all once they are in.
     if (sort_column >= 0) {
       found.sort(COLUMN_KEYS[sort_column], sort_ascending);

@@ -133,6 +133,8 @@ class LibraryWindow : public FXDialogBox {
   size_t tasks_seen = 0;
   // The last search has ended and all it found is on screen.
   bool search_shown_to_end = true;
+  // The user has searched: a task that changed the library searches again.
+  bool searched = false;
 };
 
 #endif
