@@ -1,11 +1,9 @@
 #include "library/Library.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -290,26 +288,6 @@ LibraryReport Library::refresh(LibraryProgress* progress, bool all) {
   return report;
 }
 
-std::vector<std::string> Library::salvage_paths() {
-  // The list of catalogues may still be readable in a damaged file; read it
-  // without any of the checks that refused the file.
-  std::vector<std::string> paths;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT path FROM catalogues", -1, &s, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
-        const int n = sqlite3_column_bytes(s, 0);
-        if (p && n > 0 && p[0] == '/') paths.emplace_back(p, static_cast<size_t>(n));
-      }
-    }
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return paths;
-}
-
 LibraryReport Library::rebuild(LibraryProgress* progress, std::string* kept_as) {
   try {
     if (open(false)) return refresh(progress, true);
@@ -318,22 +296,8 @@ LibraryReport Library::rebuild(LibraryProgress* progress, std::string* kept_as) 
     if (!e.needs_rebuild()) throw;
   }
   backend.reset();
-  const std::vector<std::string> paths = salvage_paths();
-  // The old file is kept under a name not taken yet, its log and shared
-  // memory files with it: left behind, they would be read as the new
-  // library's.
-  std::string aside;
-  for (int n = 0;; ++n) {
-    aside = path + ".damaged" + (n ? "-" + std::to_string(n) : std::string());
-    struct stat st;
-    if (stat(aside.c_str(), &st) != 0 && errno == ENOENT) break;
-  }
-  for (const char* suffix : {"-wal", "-shm"}) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
-  if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    FXString text;
-    text.format(getstring(1701), path.c_str(), std::strerror(errno));
-    throw LibraryError(LibraryError::Kind::cannot_open, text.text());
-  }
+  const std::vector<std::string> paths = SqliteLibrary::listed_paths(path);
+  const std::string aside = SqliteLibrary::set_aside(path);
   if (kept_as) *kept_as = aside;
   LibraryBackend& b = *open(true);
   b.add_catalogues(paths);

@@ -99,7 +99,6 @@ class Library {
   // the version already there.
   void index(const std::vector<LibraryCatalogue>& todo, LibraryProgress* progress, LibraryReport& report,
              bool again = false);
-  std::vector<std::string> salvage_paths();
 
   std::string path;
   const std::atomic<bool>* stop;

@@ -1,5 +1,10 @@
 #include "library/SqliteLibrary.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "i18n/i18n.h"
@@ -301,4 +306,38 @@ void SqliteLibrary::search(const std::vector<LibraryCatalogue>& catalogues, cons
   SqliteSearch search(db, query, hits);
   for (const LibraryCatalogue& c : catalogues)
     if (!search.catalogue(c)) break;
+}
+
+std::vector<std::string> SqliteLibrary::listed_paths(const std::string& file) {
+  std::vector<std::string> paths;
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT path FROM catalogues", -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
+        const int n = sqlite3_column_bytes(s, 0);
+        if (p && n > 0 && p[0] == '/') paths.emplace_back(p, static_cast<size_t>(n));
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(raw);
+  return paths;
+}
+
+std::string SqliteLibrary::set_aside(const std::string& file) {
+  std::string aside;
+  for (int n = 0;; ++n) {
+    aside = file + ".damaged" + (n ? "-" + std::to_string(n) : std::string());
+    struct stat st;
+    if (stat(aside.c_str(), &st) != 0 && errno == ENOENT) break;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) std::rename((file + suffix).c_str(), (aside + suffix).c_str());
+  if (std::rename(file.c_str(), aside.c_str()) != 0) {
+    FXString text;
+    text.format(getstring(1701), file.c_str(), std::strerror(errno));
+    throw LibraryError(LibraryError::Kind::cannot_open, text.text());
+  }
+  return aside;
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "library/LibraryBackend.h"
 #include "library/SqliteDb.h"
@@ -40,6 +41,15 @@ class SqliteLibrary : public LibraryBackend {
               LibraryHits& hits) override;
 
   SqliteDb& database() { return db; }
+
+  // The catalogue paths a library file lists, read without any of the
+  // checks that refuse a damaged file; empty when not even they can be read.
+  static std::vector<std::string> listed_paths(const std::string& file);
+  // Renames the library file, with its log and shared memory (left behind,
+  // they would be read as a new library's), to file.damaged, or
+  // file.damaged-1 and so on when that is taken; the new name. Throws
+  // LibraryError when it cannot.
+  static std::string set_aside(const std::string& file);
 
  private:
   void open_schema(bool create);
