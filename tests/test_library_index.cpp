@@ -217,7 +217,20 @@ TEST(TrigramLists, HoldEachEntryOncePerTrigramAndDecode) {
   EXPECT_TRUE(list("xy ", 0).empty());
   for (size_t i = 1; i < lists.size(); ++i) EXPECT_LT(lists[i - 1].key, lists[i].key);
 
-  std::vector<uint32_t> out;
-  EXPECT_FALSE(decode_postings("\x80", 1, out));
-  EXPECT_FALSE(decode_postings("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11, out));
+  const std::string damaged[] = {
+      // A number cut short.
+      std::string("\x80", 1),
+      // A number of more than 64 bits.
+      std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11),
+      // A gap near 2^64 that wraps the sum round to a smaller number (from the library fuzzer).
+      std::string("\x6f\xa1\xff\xff\xff\xff\xff\xff\xff\xff\x29\x00", 12),
+      // The same wrap with a well-formed 64-bit gap.
+      std::string("\x6f\xa1\xff\xff\xff\xff\xff\xff\xff\xff\x01\x00", 12),
+      // A tenth group with bits beyond the 64th, which would be dropped to read a gap of 0.
+      std::string("\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x02", 11),
+  };
+  for (const std::string& bytes : damaged) {
+    std::vector<uint32_t> out;
+    EXPECT_FALSE(decode_postings(bytes.data(), bytes.size(), out)) << ::testing::PrintToString(bytes);
+  }
 }

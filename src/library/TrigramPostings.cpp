@@ -65,7 +65,9 @@ bool decode_postings(const char* bytes, size_t n, std::vector<uint32_t>& out) {
   uint64_t previous = 0;
   while (p < end) {
     uint64_t v = 0;
-    if (!get_varint(p, end, v)) return false;
+    // A gap beyond any entry number would wrap the sum below round to a
+    // smaller number, and the list would no longer ascend.
+    if (!get_varint(p, end, v) || v > UINT32_MAX) return false;
     const uint64_t number = out.empty() ? v : previous + v + 1;
     if (number > UINT32_MAX) return false;
     out.push_back(static_cast<uint32_t>(number));

@@ -28,6 +28,9 @@ inline bool get_varint(const unsigned char*& p, const unsigned char* end, uint64
   const unsigned char* q = p;
   for (unsigned shift = 0; q < end && shift < 64; shift += 7) {
     const unsigned char b = *q++;
+    // The tenth group holds the 64th bit alone; anything more would be
+    // dropped, and a damaged number read as some other one.
+    if (shift == 63 && b > 1) return false;
     value |= static_cast<uint64_t>(b & 0x7f) << shift;
     if (!(b & 0x80)) {
       v = value;
