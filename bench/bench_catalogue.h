@@ -31,8 +31,10 @@ struct Catalogue {
 };
 
 // A directory tree of exactly n entries under one top-level directory.
-// Directory sizes are the totals of their files.
-Catalogue generate(size_t n);
+// Directory sizes are the totals of their files. Each seed gives a different
+// tree (the library's benchmark makes ten different catalogues so); seed 0
+// is the catalogue every other benchmark measures.
+Catalogue generate(size_t n, uint64_t seed = 0);
 
 // The owner and branding texts of the generated catalogue.
 BrandingTexts bench_texts();

@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test|package
 set -euo pipefail
 
-common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev
+common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libmxml-dev libpng-dev libsqlite3-dev
         libfreetype-dev libfontconfig-dev libgoogle-perftools-dev fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;

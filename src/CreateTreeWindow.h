@@ -28,6 +28,7 @@ class CreateTreeWindow : public FXDialogBox {
   FXTextField* folder_field = nullptr;
   FXButton* choose_button = nullptr;
   FXCheckButton* empty_dirs_check = nullptr;
+  FXCheckButton* library_check = nullptr;
   FXLabel* dirs_value = nullptr;
   FXLabel* files_value = nullptr;
   FXButton* start_button = nullptr;
@@ -54,6 +55,8 @@ class CreateTreeWindow : public FXDialogBox {
 
   // The scan that ran to its end; null before.
   CatalogueScan* scan() const { return finished_scan.get(); }
+  // The user wants the new catalogue in the library once it is saved.
+  bool add_to_library() const { return library_check->getCheck() == TRUE; }
   bool scanning() const { return running != nullptr; }
   // What the running scan has met so far; zeros when none runs.
   ScanCounts running_counts() const;

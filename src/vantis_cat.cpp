@@ -37,6 +37,7 @@
 #include "cat/cat_find.h"
 #include "cat/cat_import.h"
 #include "cat/cat_jobs.h"
+#include "cat/cat_library.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
 #include "cat/cat_visual.h"
@@ -66,6 +67,8 @@ const char USAGE[] =
     "       vantis-cat dupes FILE...\n"
     "       vantis-cat export FILE --format FORMAT [-o OUT]\n"
     "       vantis-cat import EXPORT OUT [options]\n"
+    "       vantis-cat library add PATH... | remove PATH... | list | refresh | rebuild\n"
+    "       vantis-cat search PATTERN [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -108,6 +111,15 @@ const char USAGE[] =
     "        has none); entries the export marks as excluded or not read are\n"
     "        left out and counted. A damaged export writes nothing and is\n"
     "        reported with the byte offset of the damage\n"
+    "  library  the library of catalogues, which search searches without loading\n"
+    "        them: add catalogue files, and the *.vantis files below folders, and\n"
+    "        index them; remove catalogues (or those below folders); list one line\n"
+    "        per catalogue: state, entries, bytes, free space and scan time of the\n"
+    "        disc, when indexed, disk, owner, path, error; refresh indexes what\n"
+    "        changed and marks vanished files missing; rebuild indexes everything\n"
+    "        again, and replaces a damaged library (keeping the old file aside)\n"
+    "  search  find's lines for every catalogue of the library, each after the\n"
+    "        catalogue file's path and a tab; PATTERN and options as for find\n"
     "\n"
     "Options of find (a SIZE or DATE may also follow an = sign):\n"
     "  --regex           PATTERN is a regular expression\n"
@@ -122,6 +134,17 @@ const char USAGE[] =
     "                    in UTC like list's times, from its 00:00:00\n"
     "  --marked          only marked files, and directories with every file marked\n"
     "  --commented       only entries with a comment\n"
+    "Further options of search:\n"
+    "  --catalogue PATH  only this catalogue, or those below this folder (repeatable)\n"
+    "  --limit N         at most N lines\n"
+    "\n"
+    "Options of library, search and scan --add:\n"
+    "  --library FILE    this library instead of $VANTIS_LIBRARY, or else\n"
+    "                    $XDG_DATA_HOME/vantis/library.sqlite3 (~/.local/share/...)\n"
+    "  --quiet           (library add, refresh, rebuild) no progress and no summary\n"
+    "library exits with 0 when all went well, 3 when some catalogue could not be\n"
+    "indexed (each is named with its error), 1 when the library cannot be used or\n"
+    "a PATH cannot be read or is not in the library.\n"
     "\n"
     "Options of scan (a TEXT may also follow an = sign):\n"
     "  --user TEXT       the owner's name\n"
@@ -133,6 +156,7 @@ const char USAGE[] =
     "  --welcome TEXT    the message shown when the catalogue is opened\n"
     "  --no-empty-dirs   leave out directories with no file anywhere below them\n"
     "  --cross-mounts    enter directories of other file systems too\n"
+    "  --add             put the new catalogue in the library\n"
     "  --quiet           no progress line and no summary (import: no summary)\n"
     "On a terminal scan shows its progress on standard error; at the end it\n"
     "prints a summary line on standard output, and lists the entries it could\n"
@@ -206,6 +230,8 @@ struct ScanRequest {
   BrandingTexts texts;
   ScanOptions options;
   bool quiet = false;
+  bool add = false;
+  std::string library;
 };
 
 FXString* text_option(const std::string& name, BrandingTexts& texts) {
@@ -221,10 +247,11 @@ FXString* text_option(const std::string& name, BrandingTexts& texts) {
 
 // Sorts args into operands and options: the text options fill texts (their
 // text the next argument or after "="), any other option goes to flag(),
-// which says whether it knows it. "--" ends the options. False for an
-// unknown option or a text option without its text.
+// which says whether it knows it; given library, "--library FILE" fills it.
+// "--" ends the options. False for an unknown option or a text option (or
+// --library) without its text.
 bool parse_text_options(char** args, int n, BrandingTexts& texts, const std::function<bool(const std::string&)>& flag,
-                        std::vector<const char*>& operands) {
+                        std::vector<const char*>& operands, std::string* library = nullptr) {
   bool options_end = false;
   for (int i = 0; i < n; ++i) {
     const std::string arg = args[i];
@@ -238,7 +265,13 @@ bool parse_text_options(char** args, int n, BrandingTexts& texts, const std::fun
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    if (FXString* text = text_option(name, texts)) {
+    if (library && name == "--library") {
+      if (eq != std::string::npos)
+        *library = arg.substr(eq + 1);
+      else if (i + 1 < n)
+        *library = args[++i];
+      if (library->empty()) return false;
+    } else if (FXString* text = text_option(name, texts)) {
       if (eq != std::string::npos)
         *text = arg.c_str() + eq + 1;
       else if (i + 1 < n)
@@ -261,11 +294,14 @@ bool parse_scan(char** args, int n, ScanRequest& request) {
       request.options.cross_mounts = true;
     else if (name == "--quiet")
       request.quiet = true;
+    else if (name == "--add")
+      request.add = true;
     else
       return false;
     return true;
   };
-  if (!parse_text_options(args, n, request.texts, flag, operands) || operands.size() != 2) return false;
+  if (!parse_text_options(args, n, request.texts, flag, operands, &request.library) || operands.size() != 2)
+    return false;
   request.dir = operands[0];
   request.out = operands[1];
   return !request.dir.empty() && !request.out.empty();
@@ -358,6 +394,8 @@ int scan(FXApp& app, char** args, int n) {
     out.put('\n');
     if (output_status(out) != 0) return EXIT_FAILED;
   }
+  if (request.add && cat_library_add_one(request.library.c_str(), request.out.text(), request.quiet) != 0)
+    return EXIT_FAILED;
   return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
 }
 
@@ -570,6 +608,12 @@ int main(int argc, char** argv) {
   // does a file-size limit, which fails the save and keeps the old file.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+
+  // The library's commands need no toolkit application.
+  if (argc >= 2 && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "search") == 0)) {
+    const int status = argv[1][0] == 's' ? cat_search(argc - 2, argv + 2) : cat_library(argc - 2, argv + 2);
+    return status == CAT_USAGE ? usage() : status;
+  }
 
   FXApp app("dravel", "dravel");
   app.init(argc, argv, false);

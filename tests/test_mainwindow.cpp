@@ -44,6 +44,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
                          {t->getstring(2202), MainWindow::ID_MENU_IMPORT},
                          {t->getstring(2201), MainWindow::ID_MENU_EXPORT},
+                         {FXString(t->getstring(1717)).section('\t', 0).text(), MainWindow::ID_MENU_LIBRARY},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));
