@@ -202,8 +202,8 @@ bool write_all(int fd, const std::string& s) {
 
 // A directory tree of exactly n entries under one top-level directory, built
 // with an explicit stack.
-Catalogue generate(size_t n, const Shape& shape) {
-  Rng r{0x5EEDCA7A1097ull};
+Catalogue generate(size_t n, const Shape& shape, uint64_t seed) {
+  Rng r{0x5EEDCA7A1097ull + seed};
   Catalogue c;
   c.events.reserve(n * 11 / 10 + 16);
   struct Open {

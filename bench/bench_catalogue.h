@@ -31,7 +31,9 @@ struct Catalogue {
 };
 
 // A directory tree of exactly n entries under one top-level directory.
-// Directory sizes are the totals of their files.
+// Directory sizes are the totals of their files. Each seed gives a different
+// tree (the library's benchmark makes ten different catalogues so); seed 0
+// is the catalogue every other benchmark measures.
 // How a generated catalogue looks: the defaults make the million-entry one.
 struct Shape {
   // Names with Lithuanian, Polish, Russian or German letters.
@@ -42,7 +44,7 @@ struct Shape {
   size_t comment_spread = 50;
 };
 
-Catalogue generate(size_t n, const Shape& shape = Shape());
+Catalogue generate(size_t n, const Shape& shape = Shape(), uint64_t seed = 0);
 
 // The owner and branding texts of the generated catalogue.
 BrandingTexts bench_texts();

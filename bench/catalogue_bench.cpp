@@ -10,7 +10,9 @@
 //   vantis-cat find against list, whole processes side by side
 // Each in-process time is the best of --runs runs; the side-by-side figures
 // are medians over --rounds rounds. Options: --entries N, --runs R,
-// --rounds P, --keep (leave the generated files in place).
+// --rounds P, --keep (leave the generated files in place); --seed S --write
+// FILE only writes the catalogue generated from seed S to FILE (the library's
+// benchmark makes its ten different catalogues so).
 
 #include <fx.h>
 
@@ -256,6 +258,8 @@ int main(int argc, char** argv) {
   int runs = 3;
   int rounds = 7;
   bool keep = false;
+  uint64_t seed = 0;
+  const char* write_only = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--entries") && i + 1 < argc) {
       entries = std::strtoul(argv[++i], nullptr, 10);
@@ -267,11 +271,25 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--keep")) {
       keep = true;
+    } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
+      write_only = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: catalogue_bench [--entries N] [--heavy-entries N] [--runs R] [--rounds P] [--keep]\n");
+                   "usage: catalogue_bench [--entries N] [--heavy-entries N] [--runs R] [--rounds P] [--keep]\n"
+                   "       catalogue_bench [--entries N] --seed S --write FILE\n");
       return 2;
     }
+  }
+  if (write_only) {
+    const std::string xml = std::string(write_only) + ".xml";
+    BrandingTexts texts = bench_texts();
+    texts.disk = (std::string("Milijonas įrašų ") + std::to_string(seed)).c_str();
+    const bool ok = write_catalogue(generate(entries, Shape(), seed), texts, xml, write_only);
+    ::unlink(xml.c_str());
+    if (!ok) std::fprintf(stderr, "catalogue_bench: cannot write %s\n", write_only);
+    return ok ? 0 : 1;
   }
   const bool have_igzip = have_program("igzip");
   const bool have_pigz = have_program("pigz");

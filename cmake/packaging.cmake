@@ -48,6 +48,7 @@ add_custom_target(vantis_docs ALL DEPENDS ${VANTIS_COMPRESSED_DOCS})
 install(TARGETS vantis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vantis-cat)
   install(TARGETS vantis-cat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vantis-cat-tree RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vantis)
 endif()
 install(FILES ${VANTIS_DATA_DIR}/vantis.1.gz ${VANTIS_DATA_DIR}/vantis-cat.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 common=(build-essential cmake pkg-config libfox-1.6-dev libxft-dev zlib1g-dev libisal-dev libdeflate-dev libmxml-dev
-        libpng-dev libfreetype-dev libfontconfig-dev libgoogle-perftools-dev libxxhash-dev libblkid-dev
+        libpng-dev libsqlite3-dev libfreetype-dev libfontconfig-dev libgoogle-perftools-dev libxxhash-dev libblkid-dev
         fonts-dejavu-core fonts-urw-base35)
 case "${1:-run}" in
   run)  wanted=("${common[@]}") ;;
@@ -14,10 +14,10 @@ case "${1:-run}" in
   # the fuzz targets' findings into function names and lines. ncdu, gdu and
   # chromium are the real programs the exchange formats are checked against
   # (tests/e2e/exchange.sh, bench/exchange_bench); isal (igzip) and pigz
-  # are the catalogue benchmark's yardsticks, xxhsum (xxhash) the checksums'.
+  # are the catalogue benchmark's yardsticks, xxhsum (xxhash) the checksums', plocate the library's.
   test) wanted=("${common[@]}" libgtest-dev libxcomposite-dev xvfb xauth xdotool imagemagick x11-utils clang
                 libclang-rt-14-dev llvm python3 tesseract-ocr tesseract-ocr-lit xclip
-                man-db desktop-file-utils appstream shared-mime-info ncdu gdu chromium isal pigz xxhash) ;;
+                man-db desktop-file-utils appstream shared-mime-info ncdu gdu chromium isal pigz xxhash plocate) ;;
   # Building the Debian package, and the validators of what it installs.
   package) wanted=("${common[@]}" dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
                    man-db) ;;

@@ -46,6 +46,8 @@ CreateTreeWindow::CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs)
   empty_dirs_check = new FXCheckButton(rows, getstring(62), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
   empty_dirs_check->setCheck(TRUE);
   checksums_check = new FXCheckButton(rows, getstring(1806), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+  library_check = new FXCheckButton(rows, getstring(1740), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+  library_check->setCheck(TRUE);
 
   FXMatrix* counts = new FXMatrix(rows, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 4, 4, 12, 2);
   new FXLabel(counts, getstring(67), NULL, LABEL_NORMAL | JUSTIFY_LEFT);
@@ -211,6 +213,7 @@ void CreateTreeWindow::set_scanning(bool on) {
     choose_button->disable();
     empty_dirs_check->disable();
     checksums_check->disable();
+    library_check->disable();
     start_button->disable();
     close_button->disable();
     pause_button->enable();
@@ -219,6 +222,7 @@ void CreateTreeWindow::set_scanning(bool on) {
     choose_button->enable();
     empty_dirs_check->enable();
     checksums_check->enable();
+    library_check->enable();
     start_button->enable();
     close_button->enable();
     pause_button->disable();

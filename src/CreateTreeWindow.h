@@ -37,6 +37,7 @@ class CreateTreeWindow : public FXDialogBox {
   FXButton* choose_button = nullptr;
   FXCheckButton* empty_dirs_check = nullptr;
   FXCheckButton* checksums_check = nullptr;
+  FXCheckButton* library_check = nullptr;
   FXLabel* dirs_value = nullptr;
   FXLabel* files_value = nullptr;
   FXButton* start_button = nullptr;
@@ -70,6 +71,8 @@ class CreateTreeWindow : public FXDialogBox {
   CatalogueScan* scan() const { return finished_scan.get(); }
   // An update's carrying over and comparison, complete once scan() is set.
   CatalogueUpdate* update() const { return running_update.get(); }
+  // The user wants the new catalogue in the library once it is saved.
+  bool add_to_library() const { return library_check->getCheck() == TRUE; }
   bool scanning() const { return running != nullptr; }
   // What the running scan has met so far; zeros when none runs.
   ScanCounts running_counts() const;

@@ -5,11 +5,11 @@
 #include <unordered_set>
 
 #include "CatalogueView.h"
-#include "catalogue/search_input.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "widgets/CustomFXTreeItem.h"
 #include "widgets/FileList.h"
+#include "widgets/SearchCriteriaPanel.h"
 
 FXDEFMAP(SearchWindow) SearchWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, SearchWindow::ID_SEARCH, SearchWindow::on_search),
@@ -38,19 +38,6 @@ namespace {
 // Result columns, in the order of their headers.
 const ResultKey COLUMN_KEYS[] = {ResultKey::NAME, ResultKey::PATH, ResultKey::SIZE, ResultKey::MTIME};
 
-FXTextField* bound_field(FXComposite* p, FXObject* target, FXint columns) {
-  return new FXTextField(p, columns, target, SearchWindow::ID_SEARCH,
-                         TEXTFIELD_ENTER_ONLY | FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
-}
-
-FXLabel* row_label(FXComposite* p, int text) {
-  return new FXLabel(p, getstring(text), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_CENTER_Y | LAYOUT_FILL_X);
-}
-
-FXHorizontalFrame* row_frame(FXComposite* p) {
-  return new FXHorizontalFrame(p, LAYOUT_FILL_X | LAYOUT_FILL_COLUMN, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
-}
-
 FXString size_text(FXulong value) {
   FXString out;
   return CustomFXTreeItem::getSizeString(value, out);
@@ -61,51 +48,18 @@ FXString size_text(FXulong value) {
 SearchWindow::SearchWindow(FXWindow* owner, CatalogueView* view_)
     : FXDialogBox(owner, getstring(207), DECOR_ALL, 0, 0, 860, 600, 10, 10, 10, 10, 4, 4), view(view_) {
   vert = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 6);
-  criteria = new FXMatrix(vert, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 8, 4);
-
-  row_label(criteria, 208);
-  txt_pattern = new FXTextField(criteria, 40, this, ID_SEARCH,
-                                TEXTFIELD_ENTER_ONLY | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X |
-                                    LAYOUT_FILL_COLUMN);
-
-  row_label(criteria, 96);
-  FXHorizontalFrame* type_row = row_frame(criteria);
-  pop_type = new FXPopup(this);
-  new FXOption(pop_type, getstring(97), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  new FXOption(pop_type, getstring(98), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  optm_type = new FXOptionMenu(type_row, pop_type,
-                               LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  optm_type->setCurrentNo(0);
-  chk_case = new FXCheckButton(type_row, getstring(209), NULL, 0, CHECKBUTTON_NORMAL | LAYOUT_CENTER_Y);
-
-  row_label(criteria, 210);
-  FXHorizontalFrame* kind_row = row_frame(criteria);
-  pop_kind = new FXPopup(this);
-  for (int text : {211, 212, 213})
-    new FXOption(pop_kind, getstring(text), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  optm_kind = new FXOptionMenu(kind_row, pop_kind,
-                               LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  optm_kind->setCurrentNo(0);
-
-  row_label(criteria, 214);
-  FXHorizontalFrame* size_row = row_frame(criteria);
-  txt_min_size = bound_field(size_row, this, 14);
-  new FXLabel(size_row, getstring(215), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
-  txt_max_size = bound_field(size_row, this, 14);
-  new FXLabel(size_row, getstring(216), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
-
-  row_label(criteria, 217);
-  FXHorizontalFrame* date_row = row_frame(criteria);
-  txt_newer = bound_field(date_row, this, 14);
-  new FXLabel(date_row, getstring(215), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
-  txt_older = bound_field(date_row, this, 14);
-  new FXLabel(date_row, getstring(218), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
-
-  new FXFrame(criteria, FRAME_NONE, 0, 0, 0, 0, 0, 0, 0, 0);
-  FXHorizontalFrame* check_row = row_frame(criteria);
-  chk_marked = new FXCheckButton(check_row, getstring(219), NULL, 0, CHECKBUTTON_NORMAL | LAYOUT_CENTER_Y);
-  chk_commented = new FXCheckButton(check_row, getstring(220), NULL, 0, CHECKBUTTON_NORMAL | LAYOUT_CENTER_Y);
-  chk_comment_matches = new FXCheckButton(check_row, getstring(221), NULL, 0, CHECKBUTTON_NORMAL | LAYOUT_CENTER_Y);
+  criteria = new SearchCriteriaPanel(vert, this, ID_SEARCH, false);
+  txt_pattern = criteria->txt_pattern;
+  optm_type = criteria->optm_type;
+  chk_case = criteria->chk_case;
+  optm_kind = criteria->optm_kind;
+  txt_min_size = criteria->txt_min_size;
+  txt_max_size = criteria->txt_max_size;
+  txt_newer = criteria->txt_newer;
+  txt_older = criteria->txt_older;
+  chk_marked = criteria->chk_marked;
+  chk_commented = criteria->chk_commented;
+  chk_comment_matches = criteria->chk_comment_matches;
 
   buttonbox = new FXHorizontalFrame(vert, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
   btn_search = new FXButton(buttonbox, getstring(222), NULL, this, ID_SEARCH,
@@ -130,13 +84,7 @@ SearchWindow::SearchWindow(FXWindow* owner, CatalogueView* view_)
   show_summary();
 }
 
-// The popups are top-level windows of their own: their owner does not
-// delete them.
-SearchWindow::~SearchWindow() {
-  getApp()->removeChore(this, ID_SEARCH_STEP);
-  delete pop_type;
-  delete pop_kind;
-}
+SearchWindow::~SearchWindow() { getApp()->removeChore(this, ID_SEARCH_STEP); }
 
 void SearchWindow::open() {
   if (shown())
@@ -160,15 +108,15 @@ void SearchWindow::catalogue_replaced() {
 //
 
 long SearchWindow::on_search(FXObject*, FXSelector, void*) {
-  SearchCriteria criteria;
-  if (!read_criteria(criteria)) return 1;
+  SearchCriteria wanted;
+  if (!criteria->read(wanted)) return 1;
   stop_search();
-  if (!search.prepare(criteria)) {
-    DBG_LOG("search: invalid pattern %s", log_escape(criteria.pattern.text()).c_str());
+  if (!search.prepare(wanted)) {
+    DBG_LOG("search: invalid pattern %s", log_escape(wanted.pattern.text()).c_str());
     reject_field(txt_pattern, 101);
     return 1;
   }
-  DBG_LOG("search: %s", log_escape(criteria.pattern.text()).c_str());
+  DBG_LOG("search: %s", log_escape(wanted.pattern.text()).c_str());
   found.clear();
   total = 0;
   results->clearItems(FALSE);
@@ -206,29 +154,6 @@ long SearchWindow::on_close(FXObject*, FXSelector, void*) {
   stop_search();
   hide();
   return 1;
-}
-
-bool SearchWindow::read_criteria(SearchCriteria& c) {
-  c.pattern = txt_pattern->getText();
-  c.type = optm_type->getCurrentNo() == 0 ? PatternType::MASK : PatternType::REGEX;
-  c.match_case = chk_case->getCheck() == TRUE;
-  const FXint kind = optm_kind->getCurrentNo();
-  c.kind = kind == 0 ? SearchCriteria::Kind::FILES
-                     : kind == 1 ? SearchCriteria::Kind::DIRECTORIES : SearchCriteria::Kind::BOTH;
-  c.has_min_size = !txt_min_size->getText().trim().empty();
-  if (c.has_min_size && !parse_size_bound(txt_min_size->getText(), c.min_size)) return reject_field(txt_min_size, 229);
-  c.has_max_size = !txt_max_size->getText().trim().empty();
-  if (c.has_max_size && !parse_size_bound(txt_max_size->getText(), c.max_size)) return reject_field(txt_max_size, 229);
-  FXint day_end = 0;
-  c.has_newer = !txt_newer->getText().trim().empty();
-  if (c.has_newer && !parse_day(txt_newer->getText(), c.newer, day_end)) return reject_field(txt_newer, 229);
-  FXint day_start = 0;
-  c.has_older = !txt_older->getText().trim().empty();
-  if (c.has_older && !parse_day(txt_older->getText(), day_start, c.older)) return reject_field(txt_older, 229);
-  c.only_marked = chk_marked->getCheck() == TRUE;
-  c.only_commented = chk_commented->getCheck() == TRUE;
-  c.comment_matches = chk_comment_matches->getCheck() == TRUE;
-  return true;
 }
 
 bool SearchWindow::reject_field(FXTextField* field, int message) {

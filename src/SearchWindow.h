@@ -11,6 +11,7 @@
 class CatalogueView;
 class CustomFXTreeItem;
 class FileList;
+class SearchCriteriaPanel;
 
 // The search over the whole catalogue: the criteria, the entries found with
 // their count and total size, and from a result to the entry in the main
@@ -34,12 +35,11 @@ class SearchWindow : public FXDialogBox {
   static constexpr size_t SEARCH_SLICE = 20000;
 
   FXVerticalFrame* vert = nullptr;
-  FXMatrix* criteria = nullptr;
+  SearchCriteriaPanel* criteria = nullptr;
+  // The panel's fields.
   FXTextField* txt_pattern = nullptr;
-  FXPopup* pop_type = nullptr;
   FXOptionMenu* optm_type = nullptr;
   FXCheckButton* chk_case = nullptr;
-  FXPopup* pop_kind = nullptr;
   FXOptionMenu* optm_kind = nullptr;
   FXTextField* txt_min_size = nullptr;
   FXTextField* txt_max_size = nullptr;
@@ -112,9 +112,8 @@ class SearchWindow : public FXDialogBox {
   // What this window offers on the clipboard while it owns it.
   FXString clipboard_text;
 
-  // The criteria in the fields; false after telling the user which one is
-  // wrong (that field then has the focus, its text selected).
-  bool read_criteria(SearchCriteria& criteria);
+  // Tells the user what is wrong with the field, which gets the focus with
+  // its text selected; false.
   bool reject_field(FXTextField* field, int message);
   void stop_search();
   void finish_search();

@@ -6,11 +6,14 @@
 
 #include "AboutWindow.h"
 #include "DuplicatesWindow.h"
+#include "LibraryWindow.h"
 #include "SearchWindow.h"
 #include "StatsWindow.h"
 #include "debug.h"
 #include "i18n/i18n.h"
 #include "images.h"
+#include "library/LibraryTasks.h"
+#include "library/library_files.h"
 #include "shared_icons.h"
 #include "splash.h"
 #include "threads/InitMonitorThread.h"
@@ -76,6 +79,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_UPDATE, MainWindow::on_menu_update),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_COMPARE, MainWindow::on_menu_compare),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_CATALOGUE_ABOUT, MainWindow::on_menu_catalogue_about),
+    FXMAPFUNC(SEL_COMMAND, MainWindow::ID_MENU_LIBRARY, MainWindow::on_menu_library),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_NAME, MainWindow::on_file_list_sort_name),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_SIZE, MainWindow::on_file_list_sort_size),
     FXMAPFUNC(SEL_COMMAND, MainWindow::ID_SORT_BUTTON_MTIME, MainWindow::on_file_list_sort_mtime),
@@ -104,6 +108,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   stream = stream_;
   stream_size = stream_size_;
   master_mode = master_mode_;
+  library_file = default_library_file();
 
   create_shared_icons(app);
   folder_icon = new FXPNGIcon(app, g_folder_icon);
@@ -199,6 +204,8 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
   new FXMenuCommand(menu_actions, getstring(1803), NULL, this, ID_MENU_UPDATE);
   new FXMenuCommand(menu_actions, getstring(1804), NULL, this, ID_MENU_COMPARE);
+  // Its text names its accelerator, Ctrl+L, as the search's entry does.
+  new FXMenuCommand(menu_actions, getstring(1717), NULL, this, ID_MENU_LIBRARY);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);
@@ -226,6 +233,9 @@ MainWindow::~MainWindow() {
   delete search_window;
   delete stats_window;
   delete duplicates_window;
+  // It follows the library's tasks, which end after it.
+  delete library_window;
+  library_tasks.reset();
   release_startup();
   delete splash_window;
   delete splash_image;

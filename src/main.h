@@ -4,11 +4,14 @@
 #include <fx.h>
 #include <FXPNGIcon.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CatalogueView.h"
+#include "LibraryView.h"
 #include "async/MCyclicBarrier.h"
 #include "widgets/FileList.h"
 
@@ -17,6 +20,8 @@ class CustomFXTreeItem;
 class CustomFXTreeList;
 class GraphicsProvider;
 class InitMonitorThread;
+class LibraryTasks;
+class LibraryWindow;
 class NameMatcher;
 class ScanFileSystem;
 class DuplicatesWindow;
@@ -48,7 +53,7 @@ extern const ColorTheme theme;
 
 // The one top-level window: menus, banner, catalogue tree, file list, sort
 // buttons, summary labels and status bar.
-class MainWindow : public FXMainWindow, public CatalogueView {
+class MainWindow : public FXMainWindow, public CatalogueView, public LibraryView {
   FXDECLARE(MainWindow)
 
  protected:
@@ -111,6 +116,8 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // The statistics and duplicates windows, made when first asked for.
   StatsWindow* stats_window = nullptr;
   DuplicatesWindow* duplicates_window = nullptr;
+  // The library window, made when it is first asked for.
+  LibraryWindow* library_window = nullptr;
 
   enum {
     ID_LIST = FXMainWindow::ID_LAST,
@@ -157,6 +164,7 @@ class MainWindow : public FXMainWindow, public CatalogueView {
     ID_MENU_UPDATE,
     ID_MENU_COMPARE,
     ID_MENU_CATALOGUE_ABOUT,
+    ID_MENU_LIBRARY,
     ID_LAST
   };
 
@@ -319,6 +327,22 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   long on_menu_compare(FXObject*, FXSelector, void*);
   long on_menu_catalogue_about(FXObject*, FXSelector, void*);
 
+  // The library of catalogues (main_library.cpp). The library lives in the
+  // usual file (library/library_files.h) unless the program was given
+  // another; its changes run in the background (LibraryTasks).
+  long on_menu_library(FXObject*, FXSelector, void*);
+  void set_library_file(const std::string& file) { library_file = file; }
+  const std::string& get_library_file() const { return library_file; }
+  // The tasks on the library, started when first asked for; null when no
+  // library file can be named (the user has been told).
+  LibraryTasks* library();
+  bool open_library_entry(const FXString& catalogue, uint32_t number, const std::string& path);
+  // After a catalogue was saved to path: the library indexes it again when
+  // it holds it, and takes it in when the scan that made it asked for that.
+  void catalogue_saved(const FXString& path);
+  // Whether the catalogue on screen goes into the library when it is saved.
+  void set_add_to_library_on_save(bool add) { add_on_save = add; }
+
  private:
   // The application's normal font before the theme replaced it; put back
   // before the theme font is deleted.
@@ -332,6 +356,10 @@ class MainWindow : public FXMainWindow, public CatalogueView {
   // by the first find_listed_child after a fill.
   mutable std::vector<std::pair<const void*, CustomFXTreeItem*>> listed_children;
   mutable bool listed_children_indexed = false;
+
+  std::string library_file;
+  std::unique_ptr<LibraryTasks> library_tasks;
+  bool add_on_save = false;
 
   // See get_catalogue_file(); and the folder of the last file chosen in a
   // load or save dialog during this run.

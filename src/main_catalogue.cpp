@@ -46,6 +46,7 @@ bool MainWindow::load_catalogue(const FXString& path) {
   release_catalogue();
   load.commit(*tree);
   catalogue_file = FXPath::absolute(path);
+  set_add_to_library_on_save(false);
   show_new_catalogue();
   dirty = false;
   if (!branding_welcome_message.empty())
@@ -113,6 +114,7 @@ bool MainWindow::save_catalogue(const FXString& path) {
   }
   dirty = false;
   catalogue_file = FXPath::absolute(path);
+  catalogue_saved(catalogue_file);
   FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(58));
   return true;
 }

@@ -20,6 +20,7 @@ long MainWindow::on_menu_new(FXObject*, FXSelector, void*) {
   release_catalogue();
   scan.commit(*tree, BrandingTexts());
   catalogue_file = FXString();
+  set_add_to_library_on_save(dialog.add_to_library());
   show_new_catalogue();
   dirty = true;
   if (!scan.result().problems.empty())

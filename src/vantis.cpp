@@ -4,6 +4,7 @@
 #include <FXPNGIcon.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "app_init.h"
 #include "debug.h"
@@ -34,11 +35,26 @@ int main(int argc, char** argv) {
   }
   init_encoding();
 
-  // The one argument the viewer takes is a catalogue to open at first show.
-  const char* catalogue = argc == 2 ? argv[1] : nullptr;
+  // The viewer takes one catalogue to open at first show, and --library
+  // FILE to use another library of catalogues than the usual one.
+  const char* catalogue = nullptr;
+  const char* library = nullptr;
+  int operands = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
+      library = argv[++i];
+    } else if (std::strncmp(argv[i], "--library=", 10) == 0) {
+      library = argv[i] + 10;
+    } else {
+      catalogue = argv[i];
+      ++operands;
+    }
+  }
+  if (operands != 1) catalogue = nullptr;
 
   GraphicsProvider gfx;
   MainWindow* window = new MainWindow(&app, &gfx, catalogue, nullptr, 0, true);
+  if (library && *library) window->set_library_file(library);
   window->hide();
   app.create();
   int result = app.run();

@@ -43,6 +43,7 @@
 #include "cat/cat_find.h"
 #include "cat/cat_import.h"
 #include "cat/cat_jobs.h"
+#include "cat/cat_library.h"
 #include "cat/cat_listing.h"
 #include "cat/cat_scan.h"
 #include "cat/cat_update.h"
@@ -79,6 +80,8 @@ const char USAGE[] =
     "       vantis-cat dupes FILE...\n"
     "       vantis-cat export FILE --format FORMAT [-o OUT]\n"
     "       vantis-cat import EXPORT OUT [options]\n"
+    "       vantis-cat library add PATH... | remove PATH... | list | refresh | rebuild\n"
+    "       vantis-cat search PATTERN [options]\n"
     "\n"
     "  list  one line per entry, depth-first: kind (d/f), mark, size, mtime, ctime,\n"
     "        atime, path, comment, separated by tabs\n"
@@ -139,6 +142,15 @@ const char USAGE[] =
     "        has none); entries the export marks as excluded or not read are\n"
     "        left out and counted. A damaged export writes nothing and is\n"
     "        reported with the byte offset of the damage\n"
+    "  library  the library of catalogues, which search searches without loading\n"
+    "        them: add catalogue files, and the *.vantis files below folders, and\n"
+    "        index them; remove catalogues (or those below folders); list one line\n"
+    "        per catalogue: state, entries, bytes, free space and scan time of the\n"
+    "        disc, when indexed, disk, owner, path, error; refresh indexes what\n"
+    "        changed and marks vanished files missing; rebuild indexes everything\n"
+    "        again, and replaces a damaged library (keeping the old file aside)\n"
+    "  search  find's lines for every catalogue of the library, each after the\n"
+    "        catalogue file's path and a tab; PATTERN and options as for find\n"
     "\n"
     "Options of find (a SIZE or DATE may also follow an = sign):\n"
     "  --regex           PATTERN is a regular expression\n"
@@ -153,6 +165,17 @@ const char USAGE[] =
     "                    in UTC like list's times, from its 00:00:00\n"
     "  --marked          only marked files, and directories with every file marked\n"
     "  --commented       only entries with a comment\n"
+    "Further options of search:\n"
+    "  --catalogue PATH  only this catalogue, or those below this folder (repeatable)\n"
+    "  --limit N         at most N lines\n"
+    "\n"
+    "Options of library, search and scan --add:\n"
+    "  --library FILE    this library instead of $VANTIS_LIBRARY, or else\n"
+    "                    $XDG_DATA_HOME/vantis/library.sqlite3 (~/.local/share/...)\n"
+    "  --quiet           (library add, refresh, rebuild) no progress and no summary\n"
+    "library exits with 0 when all went well, 3 when some catalogue could not be\n"
+    "indexed (each is named with its error), 1 when the library cannot be used or\n"
+    "a PATH cannot be read or is not in the library.\n"
     "\n"
     "Options of scan (a TEXT may also follow an = sign):\n"
     "  --user TEXT       the owner's name\n"
@@ -165,6 +188,7 @@ const char USAGE[] =
     "  --no-empty-dirs   leave out directories with no file anywhere below them\n"
     "  --cross-mounts    enter directories of other file systems too\n"
     "  --checksums       store each file's XXH3-128 checksum (reads every file)\n"
+    "  --add             put the new catalogue in the library\n"
     "  --quiet           no progress line and no summary (import: no summary)\n"
     "On a terminal scan shows its progress on standard error; at the end it\n"
     "prints a summary line on standard output, and lists the entries it could\n"
@@ -252,10 +276,13 @@ struct WalkCommand {
   bool dry_run = false;
   bool rehash = false;
   bool force = false;
+  // scan --add, and the library named by --library (empty: the usual one).
+  bool add = false;
+  std::string library;
 };
 
 // The option groups a command takes.
-enum : unsigned { TEXT_OPTIONS = 1, WALK_OPTIONS = 2, UPDATE_OPTIONS = 4 };
+enum : unsigned { TEXT_OPTIONS = 1, WALK_OPTIONS = 2, UPDATE_OPTIONS = 4, LIBRARY_OPTIONS = 8 };
 
 FXString* text_option(const std::string& name, BrandingTexts& texts) {
   if (name == "--user") return &texts.user;
@@ -287,7 +314,14 @@ bool parse_walk(char** args, int n, unsigned groups, WalkCommand& c) {
     FXString* text = (groups & TEXT_OPTIONS) ? text_option(name, c.texts) : nullptr;
     const bool walk = (groups & WALK_OPTIONS) != 0;
     const bool update = (groups & UPDATE_OPTIONS) != 0;
-    if (text) {
+    const bool library = (groups & LIBRARY_OPTIONS) != 0;
+    if (library && name == "--library") {
+      if (eq != std::string::npos)
+        c.library = arg.substr(eq + 1);
+      else if (i + 1 < n)
+        c.library = args[++i];
+      if (c.library.empty()) return false;
+    } else if (text) {
       if (eq != std::string::npos)
         *text = arg.c_str() + eq + 1;
       else if (i + 1 < n)
@@ -302,6 +336,8 @@ bool parse_walk(char** args, int n, unsigned groups, WalkCommand& c) {
       c.options.cross_mounts = true;
     } else if (walk && name == "--checksums") {
       c.checksums = true;
+    } else if (library && name == "--add") {
+      c.add = true;
     } else if (update && name == "--dry-run") {
       c.dry_run = true;
     } else if (update && name == "--rehash") {
@@ -407,7 +443,8 @@ int write_summary(const WalkCommand& c, const std::string& dir, const ScanResult
 
 int scan(FXApp& app, char** args, int n) {
   WalkCommand c;
-  if (!parse_walk(args, n, TEXT_OPTIONS | WALK_OPTIONS, c) || c.operands.size() != 2) return usage();
+  if (!parse_walk(args, n, TEXT_OPTIONS | WALK_OPTIONS | LIBRARY_OPTIONS, c) || c.operands.size() != 2)
+    return usage();
   CatScanRequest request;
   request.dir = c.operands[0];
   request.out = c.operands[1];
@@ -424,6 +461,7 @@ int scan(FXApp& app, char** args, int n) {
     return failure(result.started ? request.out.text() : request.dir.c_str(), outcome.error);
   report_problems(result);
   if (write_summary(c, request.dir, result, std::string()) != 0) return EXIT_FAILED;
+  if (c.add && cat_library_add_one(c.library.c_str(), request.out.text(), c.quiet) != 0) return EXIT_FAILED;
   return result.problems.empty() ? 0 : EXIT_PARTLY_READ;
 }
 
@@ -839,6 +877,12 @@ int main(int argc, char** argv) {
   // does a file-size limit, which fails the save and keeps the old file.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+
+  // The library's commands need no toolkit application.
+  if (argc >= 2 && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "search") == 0)) {
+    const int status = argv[1][0] == 's' ? cat_search(argc - 2, argv + 2) : cat_library(argc - 2, argv + 2);
+    return status == CAT_USAGE ? usage() : status;
+  }
 
   FXApp app("dravel", "dravel");
   app.init(argc, argv, false);

@@ -14,10 +14,18 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo234Only) {
+TEST(StringTable, HoldsEntriesZeroTo234AndTheLibrarysOnly) {
   Internationalization* t = Internationalization::instance();
   for (int id = 0; id <= 234; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(235), nullptr);
+  // The library of catalogues.
+  EXPECT_EQ(t->getstring(1700), nullptr);
+  for (int id = 1701; id <= 1740; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(1741), nullptr);
+  EXPECT_STREQ(t->getstring(1717), "Failų sąrašų biblioteka...\tCtrl+L");
+  // The messages that take the library file's name, and a system's reason.
+  for (int id : {1702, 1703, 1704, 1706, 1707, 1711}) EXPECT_NE(std::string(t->getstring(id)).find("%s"), std::string::npos) << id;
+  EXPECT_NE(std::string(t->getstring(1705)).find("vantis-cat library rebuild"), std::string::npos);
   EXPECT_EQ(t->getstring(-1), nullptr);
   // The size map, the statistics and the duplicates.
   for (int id = 2101; id <= 2139; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;

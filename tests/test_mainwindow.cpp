@@ -46,6 +46,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(2201), MainWindow::ID_MENU_EXPORT},
                          {t->getstring(1803), MainWindow::ID_MENU_UPDATE},
                          {t->getstring(1804), MainWindow::ID_MENU_COMPARE},
+                         {FXString(t->getstring(1717)).section('\t', 0).text(), MainWindow::ID_MENU_LIBRARY},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));

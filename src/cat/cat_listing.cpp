@@ -31,37 +31,25 @@ void write_text_line(CatOutput& out, const char* key, const FXString& text, std:
   out.put('\n');
 }
 
-// One listing line: kind, mark, size, the three times (empty for a
-// directory), path, comment; tab-separated.
+// One listing line of a directory or file item.
 void write_entry_line(CatOutput& out, const CustomFXTreeItem& item, const vn_dir* dir, const vn_file* file,
-                      const std::string& path, std::string& comment) {
-  comment.clear();
-  cat_escape_append(comment, (dir ? dir->comment : file->comment).text());
+                      const std::string& path, std::string& scratch) {
+  ListedEntry e;
+  e.is_dir = dir != nullptr;
   if (dir) {
-    out.put('d');
-    out.put('\t');
-    out.put(static_cast<char>('0' + dir_mark_state(&item)));
-    out.put('\t');
-    out.put_unsigned(dir->size);
-    out.write("\t\t\t\t", 4);
+    e.mark = dir_mark_state(&item);
+    e.size = dir->size;
   } else {
-    out.put('f');
-    out.put('\t');
-    out.put(file->checked ? '1' : '0');
-    out.put('\t');
-    out.put_unsigned(file->size);
-    out.put('\t');
-    out.put_signed(file->utc_mtime);
-    out.put('\t');
-    out.put_signed(file->utc_ctime);
-    out.put('\t');
-    out.put_signed(file->utc_atime);
-    out.put('\t');
+    e.mark = file->checked ? 1 : 0;
+    e.size = file->size;
+    e.mtime = file->utc_mtime;
+    e.ctime = file->utc_ctime;
+    e.atime = file->utc_atime;
   }
-  out.write(path);
-  out.put('\t');
-  out.write(comment);
-  out.put('\n');
+  e.path = path.data();
+  e.path_len = path.size();
+  e.comment = (dir ? dir->comment : file->comment).text();
+  cat_write_entry_line(out, e, scratch);
 }
 
 void write_number_line(CatOutput& out, const char* key, FXulong value) {
@@ -72,26 +60,6 @@ void write_number_line(CatOutput& out, const char* key, FXulong value) {
 }
 
 }  // namespace
-
-void cat_escape_append(std::string& out, const char* text) {
-  const char* run = text;
-  for (const char* p = text;; ++p) {
-    char c = *p;
-    const char* escaped = nullptr;
-    switch (c) {
-      case '\\': escaped = "\\\\"; break;
-      case '\t': escaped = "\\t"; break;
-      case '\n': escaped = "\\n"; break;
-      case '\r': escaped = "\\r"; break;
-      case '\0': break;
-      default: continue;
-    }
-    out.append(run, static_cast<size_t>(p - run));
-    if (!escaped) return;
-    out.append(escaped, 2);
-    run = p + 1;
-  }
-}
 
 void cat_write_listing(CustomFXTreeList& tree, CatOutput& out, const CatEntryFilter* filter) {
   // path holds the escaped names of the open directories, each followed by

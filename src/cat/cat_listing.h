@@ -6,6 +6,7 @@
 #include <string>
 
 #include "branding.h"
+#include "cat/list_line.h"
 
 class CatOutput;
 class CustomFXTreeItem;
@@ -21,10 +22,6 @@ class CatEntryFilter {
   // Exactly one of dir and file is set: the record of item.
   virtual bool accept(const CustomFXTreeItem& item, const vn_dir* dir, const vn_file* file) const = 0;
 };
-
-// Appends text with a backslash written "\\", a tab "\t", a line feed "\n"
-// and a carriage return "\r"; every other byte is copied as it is.
-void cat_escape_append(std::string& out, const char* text);
 
 // One line per entry, depth-first, each directory before its contents:
 // kind (d or f), mark (a file 0 or 1; a directory the state its icon shows,

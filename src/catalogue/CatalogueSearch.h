@@ -12,14 +12,14 @@
 // It reads the tree only, never a widget: nobody may change the tree (load,
 // scan, marks) while a step or run is under way. One object serves one
 // thread at a time (matching folds names into a buffer of its own); two
-// threads may search the same tree with two objects.
+// threads may search the same tree with two objects. Each entry is tested by
+// an EntryMatcher, as the library of catalogues tests the entries it indexed.
 
 #include <atomic>
 #include <cstddef>
-#include <string>
 #include <vector>
 
-#include "catalogue/SearchCriteria.h"
+#include "catalogue/EntryMatcher.h"
 
 class CustomFXTreeItem;
 
@@ -50,19 +50,12 @@ class CatalogueSearch {
   // for an item that is neither a directory nor a file.
   bool matches(const CustomFXTreeItem& item) const;
 
-  const SearchCriteria& criteria() const { return wanted; }
+  const SearchCriteria& criteria() const { return matcher.criteria(); }
 
  private:
-  bool text_matches(const char* text) const;
-
-  SearchCriteria wanted;
-  NameMatcher matcher;
-  bool any_name = true;
-  bool valid = true;
+  EntryMatcher matcher;
   CustomFXTreeItem* next = nullptr;
   size_t count = 0;
-  // A name folded to lower case, reused for every entry.
-  mutable std::string folded;
 };
 
 #endif

@@ -4,7 +4,7 @@
 // What a search over a whole catalogue looks for (CatalogueSearch). An entry
 // is found when it meets every criterion that is set.
 
-#include <fx.h>
+#include "fox_string.h"
 
 #include "catalogue/name_mask.h"
 

@@ -6,7 +6,9 @@
 // by mask matches them. vantis-cat find uses the same rules, so a pattern
 // picks the same files in both.
 
-#include <fx.h>
+#include "fox_string.h"
+
+#include <FXRex.h>
 
 #include <cstddef>
 

@@ -23,13 +23,17 @@ DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" |
 usr=$work/root/usr
 app=org.example.vantis
 doc_icon=application-x-vantis
-for f in bin/vantis bin/vantis-cat share/man/man1/vantis.1.gz share/man/man1/vantis-cat.1.gz \
+for f in bin/vantis bin/vantis-cat libexec/vantis/vantis-cat-tree share/man/man1/vantis.1.gz share/man/man1/vantis-cat.1.gz \
   share/applications/$app.desktop share/metainfo/$app.metainfo.xml share/mime/packages/vantis.xml \
   share/doc/vantis/copyright share/doc/vantis/changelog.gz \
   share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/scalable/mimetypes/$doc_icon.svg; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 [ -x "$usr/bin/vantis" ] && [ -x "$usr/bin/vantis-cat" ] || fail "the programs are not executable"
+# The installed vantis-cat finds the program it hands the catalogue
+# commands to, wherever the tree was installed.
+"$usr/bin/vantis-cat" info "$src/samples/demo.vantis" | grep -q '^files' ||
+  fail "the installed vantis-cat does not run its commands"
 
 # --- Manual pages.
 for page in vantis vantis-cat; do
