@@ -68,24 +68,9 @@ bool same_document(const std::string& gz_path, const std::string& xml_path) {
   return same;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Commands run side by side: each round runs every command once, in turn, so
-// a busy machine slows them alike; ratios are taken within a round and the
-// median over the rounds is reported.
-struct Contender {
-  const char* label;
-  std::vector<const char*> argv;
-  std::vector<ChildRun> runs;
-};
-
 // Median ratios of a to b, wall clock and processor time; a minus a_less
 // when given (a whole process less the part of it measured apart).
-void print_ratio(const Contender& a, const Contender& b, const char* target, const Contender* a_less = nullptr) {
+void print_ratio_less(const Contender& a, const Contender& b, const char* target, const Contender* a_less = nullptr) {
   std::vector<double> wall, cpu, a_wall;
   for (size_t i = 0; i < a.runs.size(); ++i) {
     const double w = a.runs[i].seconds - (a_less ? a_less->runs[i].seconds : 0);
@@ -428,13 +413,13 @@ int main(int argc, char** argv) {
       c.runs.push_back(run);
     }
   }
-  print_ratio(tools[INFO], tools[GUNZIP], "(target <= 0.6)");
-  if (have_igzip) print_ratio(tools[INFO], tools[IGZIP], nullptr);
-  print_ratio(tools[INFO_GLIBC], tools[GUNZIP], nullptr);
-  print_ratio(tools[INFO], tools[INFO_GLIBC], nullptr);
-  print_ratio(tools[FIND_MASK], tools[LIST], "(target <= 1.2)");
-  print_ratio(tools[FIND_REGEX], tools[LIST], "(target <= 1.2)");
-  if (have_pigz) print_ratio(tools[COPY], tools[have_igzip ? PIGZ : PIGZ - 1], "(target <= 0.5)", &tools[INFO]);
+  print_ratio_less(tools[INFO], tools[GUNZIP], "(target <= 0.6)");
+  if (have_igzip) print_ratio_less(tools[INFO], tools[IGZIP], nullptr);
+  print_ratio_less(tools[INFO_GLIBC], tools[GUNZIP], nullptr);
+  print_ratio_less(tools[INFO], tools[INFO_GLIBC], nullptr);
+  print_ratio_less(tools[FIND_MASK], tools[LIST], "(target <= 1.2)");
+  print_ratio_less(tools[FIND_REGEX], tools[LIST], "(target <= 1.2)");
+  if (have_pigz) print_ratio_less(tools[COPY], tools[have_igzip ? PIGZ : PIGZ - 1], "(target <= 0.5)", &tools[INFO]);
   const off_t saved_size = file_size(copied);
   const off_t gzip9_size = file_size(gzip9_file);
   std::printf("  saved file %lld bytes, gzip -9 of the document %lld bytes: %.3f (target <= 1)\n",
@@ -466,9 +451,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\nsecond catalogue, median of %d interleaved rounds\n", rounds);
-  print_ratio(heavy_tools[1], heavy_tools[0], "(target <= 0.6)");
-  if (have_igzip) print_ratio(heavy_tools[1], heavy_tools[3], nullptr);
-  if (have_pigz) print_ratio(heavy_tools[2], heavy_tools.back(), "(target <= 0.5)", &heavy_tools[1]);
+  print_ratio_less(heavy_tools[1], heavy_tools[0], "(target <= 0.6)");
+  if (have_igzip) print_ratio_less(heavy_tools[1], heavy_tools[3], nullptr);
+  if (have_pigz) print_ratio_less(heavy_tools[2], heavy_tools.back(), "(target <= 0.5)", &heavy_tools[1]);
   const bool heavy_same = same_document(heavy_copied, heavy_xml);
   std::printf("  copied document identical to the generated one: %s\n", heavy_same ? "yes" : "NO");
 

@@ -750,12 +750,12 @@ int dupes(FXApp& app, char** args, int n) {
 // ------------------------------------------------------ import, export
 
 int import_export(FXApp& app, char** args, int n) {
-  WalkCommand c;
-  if (!parse_walk(args, n, TEXT_OPTIONS, c) || c.operands.size() != 2) return usage();
-  const BrandingTexts& texts = c.texts;
-  const bool quiet = c.quiet;
-  const std::string in = c.operands[0];
-  const FXString out = c.operands[1];
+  WalkCommand command;
+  if (!parse_walk(args, n, TEXT_OPTIONS, command) || command.operands.size() != 2) return usage();
+  const BrandingTexts& texts = command.texts;
+  const bool quiet = command.quiet;
+  const std::string in = command.operands[0];
+  const FXString out = command.operands[1];
   catch_interrupts();
   CatImportOutcome outcome = cat_import(&app, in, out, texts, [] { return interrupted != 0; });
   if (interrupted) return die_by_interrupt();

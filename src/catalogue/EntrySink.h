@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "debug.h"
+
 struct DirEntry {
   // Name and comment bytes, not necessarily zero-terminated; a comment of
   // length 0 means none.
@@ -57,10 +59,12 @@ class EntrySink {
     (void)name_len;
   }
   // Forgets every entry received so far: the producer starts again from the
-  // first. A file reader does this when its fast reading of a document
-  // hands over to the general reader part-way (read_catalogue_file); a
-  // directory walk never does.
-  virtual void restart() = 0;
+  // first. Only a file reader does this, when its fast reading of a document
+  // hands over to the general reader part-way (read_catalogue_file), and the
+  // sinks it feeds override this. A directory walk or an import never
+  // starts again: a sink fed only by them keeps this, and being asked
+  // would be a fault of its producer.
+  virtual void restart() { DBG_ASSERT(!"only a file reader starts again"); }
 };
 
 #endif

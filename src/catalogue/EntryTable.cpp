@@ -31,6 +31,16 @@ void EntryTable::reserve(size_t count, size_t text_bytes) {
   arena.reserve(text_bytes);
 }
 
+void EntryTable::clear() {
+  entries.clear();
+  arena.clear();
+  checksums.clear();
+  items.clear();
+  order.clear();
+  top_first = 0;
+  top_count = 0;
+}
+
 uint32_t EntryTable::add_dir(uint32_t parent, const DirEntry& dir) {
   const uint32_t i = next_index();
   Entry e;

@@ -56,6 +56,8 @@ class EntryTable {
   // Room for about entries entries and text_bytes bytes of names and
   // comments, so that a large table is not copied while it grows.
   void reserve(size_t entries, size_t text_bytes);
+  // Empty again, as when made; the room stays.
+  void clear();
   void link(uint32_t i, void* item);
 
   // Sorts every directory's children by name; after the last addition,

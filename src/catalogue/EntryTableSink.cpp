@@ -4,6 +4,11 @@
 
 EntryTableSink::EntryTableSink(EntryTable& table, bool encoded_texts) : table(table), encoded(encoded_texts) {}
 
+void EntryTableSink::restart() {
+  table.clear();
+  open.clear();
+}
+
 const char* EntryTableSink::clear(const char* text, size_t n, size_t& out_n, std::string& scratch) {
   if (!encoded) {
     out_n = n;

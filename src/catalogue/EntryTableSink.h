@@ -18,6 +18,7 @@ class EntryTableSink : public EntrySink {
   void open_dir(const DirEntry& dir) override;
   bool close_dir() override;
   void add_file(const FileEntry& file) override;
+  void restart() override;
 
  private:
   // The clear bytes of a text in scratch; the text itself when it is clear.

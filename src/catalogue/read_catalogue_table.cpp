@@ -25,6 +25,7 @@ class SourceWatch : public EntrySink {
     next.open_dir(dir);
   }
   bool close_dir() override { return next.close_dir(); }
+  void restart() override { next.restart(); }
   void add_file(const FileEntry& file) override {
     look();
     next.add_file(file);
