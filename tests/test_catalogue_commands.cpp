@@ -41,7 +41,7 @@ struct Dialogs {
   std::string dialog_file;       // and the file it proposed, empty for none
   std::vector<std::string> boxes;     // texts of the message boxes, in order
   std::vector<std::string> captions;  // and their captions
-  int replace_questions = 0;          // unsaved changes: replace them? (answered yes)
+  int replace_questions = 0;          // unsaved changes: save them? (answered don't save)
   bool progress_seen = false;
 };
 
@@ -66,9 +66,9 @@ TimerHandle answer_dialogs(Dialogs& d) {
             fd->setFilename(d.file_to_choose.c_str());
             fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
           }
-        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(202)) {
+        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(1901)) {
           ++d.replace_questions;
-          answer_modal(FXMessageBox::ID_CLICKED_YES);
+          answer_modal(FXMessageBox::ID_CLICKED_NO);
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           d.boxes.push_back(message_box_text(w).text());
           d.captions.push_back(static_cast<FXTopWindow*>(w)->getTitle().text());
@@ -141,9 +141,11 @@ TEST_F(CatalogueCommands, LoadShowsTreeBannerMarksAndWelcome) {
   std::string line = window->branding_banner->banner_line().text();
   EXPECT_EQ(line, std::string(getstring(105)) + disk.text() + ", " + getstring(106) + user.text() + " -- " +
                       VANTIS_WEB_ADDRESS);
-  // The sample's caption and status-line text are shown.
+  // The sample's caption, with its file's name, and status-line text are
+  // shown; the load left no unsaved changes to mark.
   EXPECT_FALSE(branding_caption.empty());
-  EXPECT_EQ(window->getTitle(), branding_caption);
+  pump();
+  EXPECT_STREQ(window->getTitle().text(), (branding_caption + " — " + FXPath::name(SAMPLE.c_str())).text());
   EXPECT_EQ(window->sbar->getStatusLine()->getNormalText(), branding_statusline_bootup);
   // Directory marks are derived: the sample has marks somewhere below the top.
   EXPECT_NE(tree->getFirstItem()->getOpenIcon(), dir_icon);

@@ -313,5 +313,9 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {2235, "Suskleisti viską"},
       {2236, "Dydžiai baitais, laikai pagal UTC; ✔ – pažymėta, ◐ – pažymėta iš dalies."},
       {2237, "Eksportuota %s programa Vantis."},
+      {1901, "Failų sąrašas nebuvo išsaugotas arba pasikeitė nuo paskutinio išsaugojimo.\n\nAr išsaugoti pakeitimus prieš pakeičiant failų sąrašą?"},
+      {1902, "Failų sąrašas nebuvo išsaugotas arba pasikeitė nuo paskutinio išsaugojimo.\n\nAr išsaugoti pakeitimus prieš baigiant?"},
+      {1903, "&Išsaugoti"},
+      {1904, "&Neišsaugoti"},
   };
 }
