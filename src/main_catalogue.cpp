@@ -12,6 +12,7 @@
 #include "catalogue/CatalogueSave.h"
 #include "catalogue/catalogue_path.h"
 #include "debug.h"
+#include "error_reason.h"
 #include "i18n/i18n.h"
 #include "main.h"
 #include "vantis.h"
@@ -134,7 +135,7 @@ bool MainWindow::save_catalogue(const FXString& path) {
   DBG_LOG("outfile: %s", path.text());
   CatalogueSave save;
   if (!save.open(path)) {
-    FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(55));
+    FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", save_failure_report(save, path).text());
     return false;
   }
   ThreadQueue queue;
@@ -144,7 +145,7 @@ bool MainWindow::save_catalogue(const FXString& path) {
   const bool jobs_ok = progress.was_success();
   if (!save.finish(jobs_ok)) {
     // A failed job has been reported by the progress window already.
-    if (jobs_ok) FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(55));
+    if (jobs_ok) FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", save_failure_report(save, path).text());
     return false;
   }
   dirty = false;

@@ -192,8 +192,9 @@ TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
     std::string path;
     std::string message;
     bool through_dialog;
-  } cases[] = {{corrupt, getstring(84), true},
-               {dir + "/missing.vantis", getstring(83), false},
+  } cases[] = {{corrupt, std::string(getstring(84)) + "\n" + corrupt + ": " + getstring(1905), true},
+               {dir + "/missing.vantis",
+                std::string(getstring(83)) + "\n" + dir + "/missing.vantis: " + getstring(1906), false},
                {deep, too_deep.text(), true}};
   for (const Case& c : cases) {
     Dialogs d;
@@ -279,11 +280,12 @@ TEST_F(CatalogueCommands, SaveWhereNothingCanBeWrittenShowsError) {
   // The save dialog climbs out of directories that do not exist, so the
   // path goes to the command behind the dialog directly.
   TimerHandle answering = answer_dialogs(d);
-  EXPECT_FALSE(window->save_catalogue((dir + "/no/such/dir/x.vantis").c_str()));
+  const std::string path = dir + "/no/such/dir/x.vantis";
+  EXPECT_FALSE(window->save_catalogue(path.c_str()));
   cancel(answering);
   EXPECT_FALSE(d.progress_seen);
   ASSERT_EQ(d.boxes.size(), 1u);
-  EXPECT_EQ(d.boxes[0], getstring(55));
+  EXPECT_EQ(d.boxes[0], std::string(getstring(55)) + "\n" + path + ": " + getstring(1906));
   EXPECT_EQ(d.captions[0], getstring(1));
   EXPECT_TRUE(dirty);
 }

@@ -27,10 +27,11 @@ TEST(StringTable, HoldsEntriesZeroTo234Only) {
   for (int id = 2201; id <= 2237; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(2200), nullptr);
   EXPECT_EQ(t->getstring(2238), nullptr);
-  // Everyday use: the unsaved-changes questions and their buttons.
-  for (int id = 1901; id <= 1904; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  // Everyday use: the unsaved-changes questions and their buttons, the
+  // reasons of failed loads and saves.
+  for (int id = 1901; id <= 1915; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
   EXPECT_EQ(t->getstring(1900), nullptr);
-  EXPECT_EQ(t->getstring(1905), nullptr);
+  EXPECT_EQ(t->getstring(1916), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "

@@ -3,22 +3,29 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cerrno>
+
 #include "async/JobProgress.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/GzipFeeder.h"
 #include "catalogue/limit_figures.h"
 #include "debug.h"
+#include "error_reason.h"
 #include "i18n/i18n.h"
 
 ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
-                                JobProgress* progress) {
+                                JobProgress* progress, int* os_error) {
   // zlib opens a directory and fails only on the first read, which would
   // call it a damaged file rather than one that cannot be opened.
   struct stat st;
   const bool have_stat = stat(path, &st) == 0;
   const bool is_directory = have_stat && S_ISDIR(st.st_mode);
+  errno = 0;
   gzFile file = is_directory ? nullptr : gzopen(path, "rb");
-  if (!file) return ReadFailure::cannot_open;
+  if (!file) {
+    if (os_error) *os_error = is_directory ? EISDIR : errno ? errno : ENOMEM;
+    return ReadFailure::cannot_open;
+  }
   // The compressed bytes read measure the progress of the whole parse.
   if (progress && have_stat) progress->set_total(static_cast<uint64_t>(st.st_size));
   texts = BrandingTexts();
@@ -73,5 +80,12 @@ FXString read_failure_message(ReadFailure failure, const ReadLimits& limits) {
       message.format(getstring(233), bytes_figure(limits.max_document).text());
       break;
   }
+  return message;
+}
+
+FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error, const ReadLimits& limits) {
+  const FXString message = read_failure_message(failure, limits);
+  if (failure == ReadFailure::cannot_open && os_error) return with_reason(message, path, error_reason(os_error));
+  if (failure == ReadFailure::damaged) return with_reason(message, path, getstring(1905));
   return message;
 }

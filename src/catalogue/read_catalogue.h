@@ -35,11 +35,21 @@ enum class ReadFailure {
 // comments and the seven texts still in their Base64 form. progress, when
 // given, follows the compressed bytes consumed. On a failure the sink has
 // received what was read before it.
+// When the file cannot be opened, *os_error (if given) receives the system
+// error number that says why.
 ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts,
-                                const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr);
+                                const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr,
+                                int* os_error = nullptr);
 
 // The user's message for a failure: string 83, 84, or 230 to 233 with the
 // ceiling in it. Empty for none.
 FXString read_failure_message(ReadFailure failure, const ReadLimits& limits = ReadLimits());
+
+// The message for a failure to read the file at path, with the path and the
+// reason on a line below it when there is one to tell: the system's reason
+// (os_error) for a file that cannot be opened, string 1905 for one that is
+// not a catalogue. Empty for none.
+FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error,
+                             const ReadLimits& limits = ReadLimits());
 
 #endif

@@ -317,5 +317,16 @@ void i18n_lt_fill(std::map<int, const char*>& texts) {
       {1902, "Failų sąrašas nebuvo išsaugotas arba pasikeitė nuo paskutinio išsaugojimo.\n\nAr išsaugoti pakeitimus prieš baigiant?"},
       {1903, "&Išsaugoti"},
       {1904, "&Neišsaugoti"},
+      {1905, "failas nėra failų sąrašas arba yra sugadintas"},
+      {1906, "tokio failo ar katalogo nėra"},
+      {1907, "prieiga uždrausta (trūksta teisių)"},
+      {1908, "diske nebeliko vietos"},
+      {1909, "failų sistema tik skaitymui"},
+      {1910, "failas per didelis"},
+      {1911, "tai katalogas, o ne failas"},
+      {1912, "kelio dalis nėra katalogas"},
+      {1913, "įvesties ar išvesties klaida (gal pažeistas diskas)"},
+      {1914, "kelias per ilgas arba jame per daug nuorodų"},
+      {1915, "sistemos klaida: %s"},
   };
 }

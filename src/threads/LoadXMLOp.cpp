@@ -18,7 +18,8 @@ bool LoadXMLOp::run() {
   CatalogueBuilder::Options options;
   options.encoded_texts = true;
   CatalogueBuilder builder(*target, options);
-  const ReadFailure failure = read_catalogue_file(fname.text(), builder, *texts, limits, &progress);
-  last_error = read_failure_message(failure, limits);
+  int os_error = 0;
+  const ReadFailure failure = read_catalogue_file(fname.text(), builder, *texts, limits, &progress, &os_error);
+  last_error = read_failure_report(failure, fname, os_error, limits);
   return failure == ReadFailure::none;
 }
