@@ -168,7 +168,7 @@ step "open the sample"
 log=$out/vantis.log
 start_viewer "$work/demo.vantis" "$log"
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — demo.vantis")
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
 place "$main" 0 0 660 780
