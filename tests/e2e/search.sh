@@ -295,7 +295,8 @@ ocr_until '^Baigti$' "$WIDTH" "$HEIGHT" "$X" "$Y" 6
 click_at $(ocr_at '^Baigti$')
 question=$(window_titled "Klausimas")
 shot quit-question
-xdotool windowfocus --sync "$question" key Return
+# Return would save first; the hot key of "&Neišsaugoti" quits without saving.
+xdotool windowfocus --sync "$question" key alt+n
 stop_viewer
 
 echo "search end to end: all checks passed; screenshots in $out"
