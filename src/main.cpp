@@ -89,6 +89,7 @@ FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(SEL_CHORE, MainWindow::ID_LOAD_INITIAL, MainWindow::on_load_initial),
     FXMAPFUNC(SEL_IO_READ, MainWindow::ID_INIT_SIGNAL, MainWindow::init_done),
     FXMAPFUNC(SEL_CLOSE, 0, MainWindow::on_close),
+    FXMAPFUNC(SEL_UPDATE, 0, MainWindow::on_update_title),
     FXMAPFUNC(SEL_MAP, 0, MainWindow::on_show),
 };
 
@@ -291,13 +292,20 @@ void MainWindow::force_center_window() {
 //
 
 long MainWindow::on_menu_quit(FXObject*, FXSelector, void*) {
-  if (dirty && FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(117)) != MBOX_CLICKED_YES)
-    return 1;
+  if (!may_lose_changes(1902)) return 1;
   getApp()->handle(this, FXSEL(SEL_COMMAND, FXApp::ID_QUIT), NULL);
   return 1;
 }
 
 long MainWindow::on_close(FXObject* sender, FXSelector sel, void* ptr) { return on_menu_quit(sender, sel, ptr); }
+
+// The unsaved-changes flag is set in many places, the catalogue's own code
+// among them; the title follows it here, in the toolkit's update pass.
+long MainWindow::on_update_title(FXObject* sender, FXSelector sel, void* ptr) {
+  FXString title = current_title();
+  if (title != getTitle()) setTitle(title);
+  return FXMainWindow::onUpdate(sender, sel, ptr);
+}
 
 long MainWindow::on_tree_expand_or_collapse(FXObject*, FXSelector, void*) { return 1; }
 

@@ -180,6 +180,7 @@ class MainWindow : public FXMainWindow, public CatalogueView, public LibraryView
   // Frame (main.cpp)
   long on_menu_quit(FXObject*, FXSelector, void*);
   long on_close(FXObject*, FXSelector, void*);
+  long on_update_title(FXObject*, FXSelector, void*);
   long on_tree_expand_or_collapse(FXObject*, FXSelector, void*);
   long on_menu_help_about(FXObject*, FXSelector, void*);
 
@@ -279,10 +280,14 @@ class MainWindow : public FXMainWindow, public CatalogueView, public LibraryView
   long on_menu_edit_statusbar(FXObject*, FXSelector, void*);
   long on_menu_edit_user(FXObject*, FXSelector, void*);
   // Shows the branding texts of the catalogue on screen: disk and owner in
-  // the banner, the caption as the window title (string 13 when it is
-  // empty), the status-line text as the status bar's idle text (the usual
-  // text when it is empty). Call after anything replaces or edits them.
+  // the banner, the caption in the window title, the status-line text as
+  // the status bar's idle text (the usual text when it is empty). Call after
+  // anything replaces or edits them.
   void show_catalogue_texts();
+  // What the title bar shows: the caption (string 13 when it is empty), the
+  // catalogue's file name and the unsaved-changes mark (see window_title()).
+  // The title follows the mark on every GUI update.
+  FXString current_title() const;
 
   // Start-up (main_startup.cpp)
   long init_done(FXObject*, FXSelector, void*);
@@ -302,9 +307,16 @@ class MainWindow : public FXMainWindow, public CatalogueView, public LibraryView
   // to it again needs no confirmation, and the file dialogs start there.
   const FXString& get_catalogue_file() const { return catalogue_file; }
   void set_catalogue_file(const FXString& path) { catalogue_file = path; }
-  // True when there are no unsaved changes, or the user agrees to lose them
-  // (string 202), before a load or a scan replaces the catalogue.
+  // True when there are no unsaved changes, or the user, asked (string
+  // 1901), saved them or chose to go on without saving them, before a load,
+  // an import or a scan replaces the catalogue.
   bool may_replace_catalogue();
+  // The unsaved-changes question with the text of string question: Save
+  // (the save dialog, then a save; true only when the save succeeded),
+  // Don't save (true) or Cancel (false). True at once without changes.
+  bool may_lose_changes(int question);
+  // The Save menu command: asks for the file, then saves; true when saved.
+  bool save_with_dialog();
   // True when the user agrees to replace the existing file at path
   // (strings 127 and 203) before a save writes over it.
   bool may_replace_file(const FXString& path);

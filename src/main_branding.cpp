@@ -12,6 +12,7 @@
 #include "widgets/BrandingPanel.h"
 #include "widgets/CustomFXTreeList.h"
 #include "widgets/SizeMapView.h"
+#include "window_title.h"
 
 namespace {
 // Asks for one line of text in the Branding menu's manner; true and text
@@ -98,7 +99,11 @@ void MainWindow::show_catalogue_texts() {
   branding_banner->set_disk_name(disk);
   branding_banner->set_user_name(user);
   branding_banner->update_header();
-  setTitle(branding_caption.empty() ? FXString(getstring(13)) : branding_caption);
+  setTitle(current_title());
   sbar->getStatusLine()->setNormalText(branding_statusline_bootup.empty() ? usual_status_text
                                                                           : branding_statusline_bootup);
+}
+
+FXString MainWindow::current_title() const {
+  return window_title(branding_caption.empty() ? FXString(getstring(13)) : branding_caption, catalogue_file, dirty);
 }

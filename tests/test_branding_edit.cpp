@@ -111,8 +111,12 @@ class BrandingEdit : public MainWindowFixture {
     if (!t.user.empty()) owner += (owner.empty() ? "" : ", ") + std::string(getstring(106)) + t.user.text();
     std::string banner = (owner.empty() ? "" : owner + " -- ") + VANTIS_WEB_ADDRESS;
     EXPECT_EQ(window->branding_banner->banner_line().text(), banner) << what;
-    EXPECT_EQ(window->getTitle().text(), t.branding_caption.empty() ? std::string(getstring(13))
-                                                                   : std::string(t.branding_caption.text()))
+    // The title: the caption, the file's name, the unsaved-changes mark.
+    const FXString file = window->get_catalogue_file();
+    EXPECT_EQ(window->getTitle().text(),
+              std::string(dirty ? "*" : "") +
+                  (t.branding_caption.empty() ? std::string(getstring(13)) : std::string(t.branding_caption.text())) +
+                  (file.empty() ? "" : " — " + std::string(FXPath::name(file).text())))
         << what;
     EXPECT_EQ(window->sbar->getStatusLine()->getNormalText().text(),
               t.branding_statusline_bootup.empty() ? usual_status : std::string(t.branding_statusline_bootup.text()))
@@ -206,7 +210,7 @@ TEST_F(BrandingEdit, EmptyTextsGiveTheUsualTitleStatusAndBanner) {
   for (FXSelector id : {MainWindow::ID_MENU_EDIT_CAPTION, MainWindow::ID_MENU_EDIT_STATUSBAR,
                         MainWindow::ID_MENU_EDIT_USER})
     ASSERT_TRUE(run_command(id, nothing, true).up);
-  EXPECT_STREQ(window->getTitle().text(), "Failo naršyklė");
+  EXPECT_STREQ(window->getTitle().text(), "*Failo naršyklė");
   EXPECT_EQ(window->sbar->getStatusLine()->getNormalText().text(), usual_status);
   EXPECT_EQ(window->branding_banner->banner_line(), FXString(VANTIS_WEB_ADDRESS));
 }

@@ -41,7 +41,7 @@ struct Dialogs {
   std::string dialog_file;       // and the file it proposed, empty for none
   std::vector<std::string> boxes;     // texts of the message boxes, in order
   std::vector<std::string> captions;  // and their captions
-  int replace_questions = 0;          // unsaved changes: replace them? (answered yes)
+  int replace_questions = 0;          // unsaved changes: save them? (answered don't save)
   bool progress_seen = false;
 };
 
@@ -66,9 +66,9 @@ TimerHandle answer_dialogs(Dialogs& d) {
             fd->setFilename(d.file_to_choose.c_str());
             fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
           }
-        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(202)) {
+        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(1901)) {
           ++d.replace_questions;
-          answer_modal(FXMessageBox::ID_CLICKED_YES);
+          answer_modal(FXMessageBox::ID_CLICKED_NO);
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           d.boxes.push_back(message_box_text(w).text());
           d.captions.push_back(static_cast<FXTopWindow*>(w)->getTitle().text());
@@ -141,9 +141,11 @@ TEST_F(CatalogueCommands, LoadShowsTreeBannerMarksAndWelcome) {
   std::string line = window->branding_banner->banner_line().text();
   EXPECT_EQ(line, std::string(getstring(105)) + disk.text() + ", " + getstring(106) + user.text() + " -- " +
                       VANTIS_WEB_ADDRESS);
-  // The sample's caption and status-line text are shown.
+  // The sample's caption, with its file's name, and status-line text are
+  // shown; the load left no unsaved changes to mark.
   EXPECT_FALSE(branding_caption.empty());
-  EXPECT_EQ(window->getTitle(), branding_caption);
+  pump();
+  EXPECT_STREQ(window->getTitle().text(), (branding_caption + " — " + FXPath::name(SAMPLE.c_str())).text());
   EXPECT_EQ(window->sbar->getStatusLine()->getNormalText(), branding_statusline_bootup);
   // Directory marks are derived: the sample has marks somewhere below the top.
   EXPECT_NE(tree->getFirstItem()->getOpenIcon(), dir_icon);
@@ -190,8 +192,9 @@ TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
     std::string path;
     std::string message;
     bool through_dialog;
-  } cases[] = {{corrupt, getstring(84), true},
-               {dir + "/missing.vantis", getstring(83), false},
+  } cases[] = {{corrupt, std::string(getstring(84)) + "\n" + corrupt + ": " + getstring(1905), true},
+               {dir + "/missing.vantis",
+                std::string(getstring(83)) + "\n" + dir + "/missing.vantis: " + getstring(1906), false},
                {deep, too_deep.text(), true}};
   for (const Case& c : cases) {
     Dialogs d;
@@ -277,11 +280,12 @@ TEST_F(CatalogueCommands, SaveWhereNothingCanBeWrittenShowsError) {
   // The save dialog climbs out of directories that do not exist, so the
   // path goes to the command behind the dialog directly.
   TimerHandle answering = answer_dialogs(d);
-  EXPECT_FALSE(window->save_catalogue((dir + "/no/such/dir/x.vantis").c_str()));
+  const std::string path = dir + "/no/such/dir/x.vantis";
+  EXPECT_FALSE(window->save_catalogue(path.c_str()));
   cancel(answering);
   EXPECT_FALSE(d.progress_seen);
   ASSERT_EQ(d.boxes.size(), 1u);
-  EXPECT_EQ(d.boxes[0], getstring(55));
+  EXPECT_EQ(d.boxes[0], std::string(getstring(55)) + "\n" + path + ": " + getstring(1906));
   EXPECT_EQ(d.captions[0], getstring(1));
   EXPECT_TRUE(dirty);
 }

@@ -360,15 +360,15 @@ TEST_F(CreateTree, ReplacingUnsavedChangesAsksFirst) {
     bool goes_on;  // the next dialog (create-tree or file) opens
   } cases[] = {
       {MainWindow::ID_MENU_NEW, false, 0, false, true},
-      {MainWindow::ID_MENU_NEW, true, FXMessageBox::ID_CLICKED_NO, true, false},
-      {MainWindow::ID_MENU_NEW, true, FXMessageBox::ID_CLICKED_YES, true, true},
+      {MainWindow::ID_MENU_NEW, true, FXMessageBox::ID_CLICKED_CANCEL, true, false},
+      {MainWindow::ID_MENU_NEW, true, FXMessageBox::ID_CLICKED_NO, true, true},  // don't save
       {MainWindow::ID_MENU_LOAD_REPORT, false, 0, false, true},
-      {MainWindow::ID_MENU_LOAD_REPORT, true, FXMessageBox::ID_CLICKED_NO, true, false},
-      {MainWindow::ID_MENU_LOAD_REPORT, true, FXMessageBox::ID_CLICKED_YES, true, true},
+      {MainWindow::ID_MENU_LOAD_REPORT, true, FXMessageBox::ID_CLICKED_CANCEL, true, false},
+      {MainWindow::ID_MENU_LOAD_REPORT, true, FXMessageBox::ID_CLICKED_NO, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command == MainWindow::ID_MENU_NEW ? "new" : "load") + (c.dirty ? ", dirty" : "") +
-                 (c.answer == FXMessageBox::ID_CLICKED_YES ? ", yes" : ""));
+                 (c.answer == FXMessageBox::ID_CLICKED_NO ? ", don't save" : ""));
     dirty = c.dirty;
     std::vector<std::string> questions;
     bool went_on = false;
@@ -391,7 +391,7 @@ TEST_F(CreateTree, ReplacingUnsavedChangesAsksFirst) {
     cancel(t);
     EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
     if (!questions.empty()) {
-      EXPECT_EQ(questions[0], getstring(202));
+      EXPECT_EQ(questions[0], getstring(1901));
     }
     EXPECT_EQ(went_on, c.goes_on);
     EXPECT_EQ(tree->getFirstItem(), old_top);

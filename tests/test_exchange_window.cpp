@@ -67,9 +67,9 @@ TimerHandle answer(Dialogs& d) {
           d.progress_seen = true;
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           const std::string caption = static_cast<FXTopWindow*>(w)->getTitle().text();
-          if (message_box_text(w) == getstring(202)) {
+          if (message_box_text(w) == getstring(1901)) {
             ++d.catalogue_questions;
-            answer_modal(d.replace_catalogue ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO);
+            answer_modal(d.replace_catalogue ? FXMessageBox::ID_CLICKED_NO : FXMessageBox::ID_CLICKED_CANCEL);
           } else if (caption == getstring(126)) {
             ++d.file_questions;
             answer_modal(d.replace_file ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO);
@@ -148,7 +148,8 @@ TEST_F(ExchangeWindow, ImportReplacesTheCatalogueAsANewOne) {
   EXPECT_TRUE(dirty);
   EXPECT_TRUE(window->get_catalogue_file().empty());
   EXPECT_TRUE(disk.empty());
-  EXPECT_EQ(window->getTitle(), getstring(13));
+  pump();
+  EXPECT_EQ(window->getTitle(), FXString("*") + getstring(13));
   EXPECT_EQ(as_dir(tree->getFirstItem()->getData())->size, 5005u);
   EXPECT_EQ(window->get_listed_item(), tree->getFirstItem());
 }
@@ -173,7 +174,8 @@ TEST_F(ExchangeWindow, FailedOrDeclinedImportKeepsTheCatalogueOnScreen) {
   EXPECT_EQ(damaged.boxes, std::vector<std::string>{expected.text()});
 
   EXPECT_EQ(entries(), before);
-  EXPECT_EQ(window->getTitle(), caption);
+  pump();
+  EXPECT_EQ(window->getTitle(), "*" + caption);
   EXPECT_TRUE(dirty);
   EXPECT_EQ(window->get_catalogue_file(), FXPath::absolute(SAMPLE.c_str()));
 }

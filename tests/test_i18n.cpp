@@ -40,6 +40,11 @@ TEST(StringTable, HoldsEntriesZeroTo234AndTheLibrarysOnly) {
   EXPECT_EQ(t->getstring(1800), nullptr);
   EXPECT_EQ(t->getstring(1839), nullptr);
   EXPECT_STREQ(t->getstring(1803), "Atnaujinti iš disko...");
+  // Everyday use: the unsaved-changes questions and their buttons, the
+  // reasons of failed loads and saves.
+  for (int id = 1901; id <= 1915; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(1900), nullptr);
+  EXPECT_EQ(t->getstring(1916), nullptr);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "

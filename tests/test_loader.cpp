@@ -115,6 +115,7 @@ std::string dump(CustomFXTreeList& tree) {
 struct Outcome {
   bool ok = false;
   std::string error;  // last_error of the failed job
+  std::string path;   // the file loaded
   std::string entries;
   BrandingTexts texts;
 };
@@ -125,6 +126,7 @@ Outcome load_with(CatalogueLoad& load, const std::string& path) {
   load.add_jobs(q, path.c_str());
   MultithreadManager manager;
   Outcome out;
+  out.path = path;
   if (!manager.invoke_queue(q, nullptr)) {
     ADD_FAILURE() << "sequencer did not start";
     return out;
@@ -157,7 +159,11 @@ Outcome load_bytes(const std::string& bytes, bool compress) {
   return load_file(path);
 }
 
-std::string e84() { return getstring(84); }
+// String 84 with the file's path and the reason below it, as a refused
+// file is reported.
+std::string e84(const std::string& path) {
+  return std::string(getstring(84)) + "\n" + path + ": " + getstring(1905);
+}
 
 struct Case {
   const char* what;
@@ -252,7 +258,7 @@ TEST_P(ReadingRules, EveryCaseGivesItsResult) {
     if (c.ok) {
       EXPECT_EQ(out.entries, c.entries);
     } else {
-      EXPECT_EQ(out.error, e84());
+      EXPECT_EQ(out.error, e84(out.path));
     }
   }
 }
@@ -339,12 +345,17 @@ TEST(Loader, Utf16WithByteOrderMarkReadsLikeUtf8) {
   }
 }
 
-TEST(Loader, FileThatCannotBeOpenedReports83) {
+// String 83, with the path and the system's reason below it.
+TEST(Loader, FileThatCannotBeOpenedReports83AndWhy) {
   TempDir tmp;
-  for (const std::string& path : {tmp.path("missing.vantis"), tmp.path("")}) {
-    Outcome out = load_file(path);
+  const struct {
+    std::string path;
+    int reason;
+  } cases[] = {{tmp.path("missing.vantis"), 1906}, {tmp.path(""), 1911}, {tmp.path("missing/x.vantis"), 1906}};
+  for (const auto& c : cases) {
+    Outcome out = load_file(c.path);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error, getstring(83)) << path;
+    EXPECT_EQ(out.error, std::string(getstring(83)) + "\n" + c.path + ": " + getstring(c.reason)) << c.path;
   }
 }
 
@@ -355,7 +366,7 @@ TEST(Loader, RandomBytesReport84) {
     for (char& b : bytes) b = static_cast<char>(rng());
     Outcome out = load_bytes(bytes, false);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error, e84());
+    EXPECT_EQ(out.error, e84(out.path));
   }
 }
 
@@ -368,7 +379,7 @@ TEST(Loader, DamagedGzipReports84EvenWhenTheXmlIsComplete) {
   write_plain(path, bad);
   Outcome out = load_file(path);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, e84());
+  EXPECT_EQ(out.error, e84(out.path));
 }
 
 std::string gzip_with_filler(const std::string& head, size_t filler) {
@@ -392,7 +403,7 @@ TEST(Loader, EarlyEndOfTheParseStopsTheDecompressingThread) {
   EXPECT_EQ(out.entries, "f:a");
   out = load_file(broken_early);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, e84());
+  EXPECT_EQ(out.error, e84(out.path));
 }
 
 // The decompressing thread counts the compressed bytes it has consumed. It
@@ -553,7 +564,7 @@ TEST(Loader, EveryTruncationLoadsOrFailsCleanly) {
     write_plain(path, gz.substr(0, n));
     std::string error;
     EXPECT_FALSE(load_directly(path, &error)) << "gzip cut at " << n;
-    EXPECT_EQ(error, e84()) << "gzip cut at " << n;
+    EXPECT_EQ(error, e84(path)) << "gzip cut at " << n;
   }
   for (size_t n = 0; n <= xml.size(); ++n) {
     write_plain(path, xml.substr(0, n));

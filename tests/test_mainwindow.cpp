@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "branding.h"
 #include "gui_harness.h"
 #include "i18n/i18n.h"
 #include "main.h"
@@ -26,6 +30,34 @@ bool runs_until_quit(int limit_ms = 1500) {
   test_app()->run();
   cancel(limit);
   return !timed_out;
+}
+
+// A button caption as shown: without the "&" that marks its hot key.
+std::string strip_hot_key(int id) { return stripHotKey(getstring(id)).text(); }
+
+void collect_buttons(FXWindow* w, std::vector<FXButton*>& out) {
+  for (FXWindow* child = w->getFirst(); child; child = child->getNext()) {
+    if (child->isMemberOf(FXMETACLASS(FXButton))) out.push_back(static_cast<FXButton*>(child));
+    collect_buttons(child, out);
+  }
+}
+
+std::vector<std::string> button_captions(FXWindow* box) {
+  std::vector<FXButton*> found;
+  collect_buttons(box, found);
+  std::vector<std::string> out;
+  for (FXButton* b : found) out.push_back(b->getText().text());
+  return out;
+}
+
+// Presses the button of box captioned text (hot-key mark and all) as a click
+// does; false when there is none.
+bool press_button(FXWindow* box, const char* text) {
+  std::vector<FXButton*> found;
+  collect_buttons(box, found);
+  for (FXButton* b : found)
+    if (b->getText() == stripHotKey(text)) return b->getTarget()->handle(b, FXSEL(SEL_COMMAND, b->getSelector()), nullptr);
+  return false;
 }
 
 class MainWindowTest : public MainWindowFixture {
@@ -117,32 +149,93 @@ TEST_F(MainWindowTest, QuitWithoutChangesEndsAtOnce) {
   EXPECT_TRUE(runs_until_quit());
 }
 
-TEST_F(MainWindowTest, QuitOrCloseWithChangesAsksFirst) {
+// The unsaved-changes question is answered by pressing its buttons, so that
+// each caption is tied to what it does.
+TEST_F(MainWindowTest, QuitOrCloseWithChangesOffersSaveDontSaveOrCancel) {
+  char pattern[] = "/tmp/vantis-quit-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
   struct Case {
     FXSelector type;
     FXSelector id;
-    FXSelector answer;
+    int button;            // string of the button pressed
+    const char* save_as;   // name chosen in the save dialog; null: cancelled
     bool quits;
   } cases[] = {
-      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, FXMessageBox::ID_CLICKED_NO, false},
-      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, FXMessageBox::ID_CLICKED_YES, true},
-      {SEL_CLOSE, 0, FXMessageBox::ID_CLICKED_NO, false},
-      {SEL_CLOSE, 0, FXMessageBox::ID_CLICKED_YES, true},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 10, nullptr, false},
+      {SEL_CLOSE, 0, 10, nullptr, false},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 1904, nullptr, true},
+      {SEL_CLOSE, 0, 1904, nullptr, true},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 1903, nullptr, false},
+      {SEL_CLOSE, 0, 1903, "saved", true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.button));
     dirty = true;
     FXString asked;
+    std::vector<std::string> buttons;
+    bool save_dialog_seen = false;
     after(50, [this, c] { send(c.type, c.id); });
-    when([&asked, c] {
-      FXWindow* box = modal_window();
-      if (!box) return false;
-      asked = message_box_text(box);
-      return answer_modal(c.answer);
-    });
-    EXPECT_EQ(runs_until_quit(), c.quits) << c.type << "/" << c.answer;
-    EXPECT_STREQ(asked.text(), Internationalization::instance()->getstring(117));
-    EXPECT_TRUE(dirty);
+    TimerHandle answering = when(
+        [&] {
+          FXWindow* box = modal_window();
+          if (!box) return false;
+          if (box->isMemberOf(FXMETACLASS(FXFileDialog))) {
+            save_dialog_seen = true;
+            FXFileDialog* dialog = static_cast<FXFileDialog*>(box);
+            if (c.save_as) dialog->setFilename((dir + "/" + c.save_as).c_str());
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, c.save_as ? FXDialogBox::ID_ACCEPT : FXDialogBox::ID_CANCEL),
+                           nullptr);
+          } else if (box->isMemberOf(FXMETACLASS(FXMessageBox)) && asked.empty()) {
+            asked = message_box_text(box);
+            buttons = button_captions(box);
+            EXPECT_TRUE(press_button(box, getstring(c.button)));
+          } else if (box->isMemberOf(FXMETACLASS(FXMessageBox))) {
+            answer_modal(FXMessageBox::ID_CLICKED_OK);  // saved
+          }
+          return false;
+        },
+        20, 10000);
+    EXPECT_EQ(runs_until_quit(c.save_as ? 10000 : 1500), c.quits);
+    cancel(answering);
+    pump();
+    EXPECT_STREQ(asked.text(), getstring(1902));
+    EXPECT_EQ(buttons, (std::vector<std::string>{strip_hot_key(1904), strip_hot_key(10), strip_hot_key(1903)}));
+    EXPECT_EQ(save_dialog_seen, c.button == 1903);
+    EXPECT_EQ(dirty, !c.save_as);
+    EXPECT_EQ(access((dir + "/saved.vantis").c_str(), F_OK) == 0, c.save_as != nullptr);
   }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The title tells the catalogue (its caption, else the program's title),
+// its file's name and, with a leading "*", unsaved changes; it follows the
+// unsaved-changes flag wherever that is set.
+TEST_F(MainWindowTest, TitleShowsCaptionFileAndUnsavedMark) {
+  window->show();
+  const struct {
+    const char* caption;
+    const char* file;
+    bool unsaved;
+    const char* title;
+  } cases[] = {
+      {"", "", false, "Failo naršyklė"},
+      {"", "", true, "*Failo naršyklė"},
+      {"", "/tmp/a/Diskas 1.vantis", false, "Failo naršyklė — Diskas 1.vantis"},
+      {"Nuotraukos", "/tmp/a/foto.vantis", false, "Nuotraukos — foto.vantis"},
+      {"Nuotraukos", "/tmp/a/foto.vantis", true, "*Nuotraukos — foto.vantis"},
+      {"Nuotraukos", "", true, "*Nuotraukos"},
+  };
+  for (const auto& c : cases) {
+    branding_caption = c.caption;
+    window->set_catalogue_file(c.file);
+    dirty = c.unsaved;
+    app()->refresh();  // as every event does
+    EXPECT_TRUE(pump_until([&] { return window->getTitle() == c.title; })) << window->getTitle().text();
+  }
+  branding_caption = "";
+  window->set_catalogue_file("");
+  dirty = false;
 }
 
 namespace {

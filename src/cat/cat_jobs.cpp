@@ -43,14 +43,14 @@ bool cat_save(const FXString& path, CustomFXTreeList& tree, const BrandingTexts&
   error = FXString();
   CatalogueSave save;
   if (!save.open(path)) {
-    error = getstring(55);
+    error = save_failure_report(save, path);
     return false;
   }
   ThreadQueue q;
   save.add_jobs(q, &tree, texts);
   bool jobs_ok = cat_run_queue(q, error);
   if (!save.finish(jobs_ok)) {
-    if (error.empty()) error = getstring(55);
+    if (error.empty()) error = save_failure_report(save, path);
     return false;
   }
   return true;

@@ -14,6 +14,8 @@
 #include "async/ThreadQueue.h"
 #include "compress/ParallelGzipWriter.h"
 #include "debug.h"
+#include "error_reason.h"
+#include "i18n/i18n.h"
 #include "threads/SaveXml1AsyncOp.h"
 #include "threads/SaveXmlEAsyncOp.h"
 #include "threads/SaveXmlPAsyncOp.h"
@@ -102,23 +104,28 @@ CatalogueSave::~CatalogueSave() { discard(); }
 
 bool CatalogueSave::open(const FXString& path, Stream stream) {
   discard();
+  failure_errno = 0;
   std::string given = path.text();
   if (given.empty() || base_of(given).empty()) {
     DBG_LOG("not a file name: `%s`", log_escape(given.c_str()).c_str());
+    failure_errno = EISDIR;
     return false;
   }
   std::string target;
   struct stat st;
   if (!resolve_target(given, target, replaces_file, st)) {
+    failure_errno = errno;
     DBG_LOG("cannot resolve %s: %s", log_escape(given.c_str()).c_str(), std::strerror(errno));
     return false;
   }
   if (replaces_file) {
     if (!S_ISREG(st.st_mode)) {
       DBG_LOG("not a regular file: %s", log_escape(target.c_str()).c_str());
+      failure_errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
       return false;
     }
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      failure_errno = errno;
       DBG_LOG("not writable: %s: %s", log_escape(target.c_str()).c_str(), std::strerror(errno));
       return false;
     }
@@ -136,6 +143,7 @@ bool CatalogueSave::open(const FXString& path, Stream stream) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    failure_errno = errno;
     DBG_LOG("cannot create a file beside %s: %s", log_escape(target.c_str()).c_str(), std::strerror(errno));
     return false;
   }
@@ -164,6 +172,7 @@ bool CatalogueSave::finish(bool jobs_succeeded) {
     // After a failed job nothing more is compressed or written.
     if (ok && !gzip->finish()) {
       DBG_LOG("the compressed stream could not be completed");
+      failure_errno = gzip->write_error();
       ok = false;
     }
     gzip.reset();
@@ -173,17 +182,23 @@ bool CatalogueSave::finish(bool jobs_succeeded) {
     // afterwards because a change of owner drops the set-id bits.
     if (fchown(fd, target_uid, target_gid) != 0) DBG_LOG("owner not kept: %s", std::strerror(errno));
     if (fchmod(fd, target_mode) != 0) {
+      failure_errno = errno;
       DBG_LOG("cannot set the mode: %s", std::strerror(errno));
       ok = false;
     }
   }
   if (ok && fsync(fd) != 0) {
+    failure_errno = errno;
     DBG_LOG("cannot flush %s: %s", log_escape(temp_path.text()).c_str(), std::strerror(errno));
     ok = false;
   }
-  if (::close(fd) != 0) ok = false;
+  if (::close(fd) != 0) {
+    if (ok) failure_errno = errno;
+    ok = false;
+  }
   fd = -1;
   if (ok && rename(temp_path.text(), target_path.text()) != 0) {
+    failure_errno = errno;
     DBG_LOG("cannot rename over %s: %s", log_escape(target_path.text()).c_str(), std::strerror(errno));
     ok = false;
   }
@@ -203,4 +218,9 @@ void CatalogueSave::discard() {
   fd = -1;
   if (!temp_path.empty()) unlink(temp_path.text());
   temp_path = FXString();
+}
+
+FXString save_failure_report(const CatalogueSave& save, const FXString& path) {
+  if (!save.error()) return getstring(55);
+  return with_reason(getstring(55), path, error_reason(save.error()));
 }

@@ -51,6 +51,10 @@ class CatalogueSave {
 
   // The file that is replaced, links followed; valid after a successful open().
   const FXString& target() const { return target_path; }
+  // The system error number of the step of open() or finish() that failed
+  // (ENOSPC for a full disk, EACCES, EROFS, ...); 0 when none failed, or
+  // when only a save job did (that job tells its own error).
+  int error() const { return failure_errno; }
   // The file being written; empty when there is none.
   const FXString& temporary() const { return temp_path; }
   // Its descriptor when opened raw, for the caller's writes; -1 otherwise.
@@ -72,6 +76,10 @@ class CatalogueSave {
   mode_t target_mode = 0;
   uid_t target_uid = 0;
   gid_t target_gid = 0;
+  int failure_errno = 0;
 };
+
+// String 55, with the path and the reason below it when the system told one.
+FXString save_failure_report(const CatalogueSave& save, const FXString& path);
 
 #endif

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <new>
 
 #include "async/JobProgress.h"
@@ -14,6 +15,7 @@
 #include "catalogue/WriterFormReader.h"
 #include "catalogue/limit_figures.h"
 #include "debug.h"
+#include "error_reason.h"
 #include "i18n/i18n.h"
 
 namespace {
@@ -33,10 +35,15 @@ class OpenFile {
 // False when the file cannot be opened. A directory is refused here: zlib
 // opens one and fails only on the first read, which would call it a damaged
 // file rather than one that cannot be opened.
-bool open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& have_stat) {
+// The reason goes to *os_error when it is given.
+bool open_catalogue(const char* path, OpenFile& file, struct stat& st, bool& have_stat, int* os_error) {
   have_stat = stat(path, &st) == 0;
-  if (have_stat && S_ISDIR(st.st_mode)) return false;
+  if (have_stat && S_ISDIR(st.st_mode)) {
+    if (os_error) *os_error = EISDIR;
+    return false;
+  }
   file.fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (file.fd < 0 && os_error) *os_error = errno;
   return file.fd >= 0;
 }
 
@@ -97,11 +104,11 @@ ReadFailure read_generally(int fd, EntrySink& sink, BrandingTexts& texts, const 
 }
 
 ReadFailure read_catalogue(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
-                           JobProgress* progress, bool fast) {
+                           JobProgress* progress, bool fast, int* os_error) {
   struct stat st;
   bool have_stat = false;
   OpenFile file(-1);
-  if (!open_catalogue(path, file, st, have_stat)) return ReadFailure::cannot_open;
+  if (!open_catalogue(path, file, st, have_stat, os_error)) return ReadFailure::cannot_open;
   // The bytes read from the file measure the progress of the whole parse.
   if (progress && have_stat) progress->set_total(static_cast<uint64_t>(st.st_size));
   texts = BrandingTexts();
@@ -124,13 +131,13 @@ ReadFailure read_catalogue(const char* path, EntrySink& sink, BrandingTexts& tex
 }  // namespace
 
 ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts, const ReadLimits& limits,
-                                JobProgress* progress) {
-  return read_catalogue(path, sink, texts, limits, progress, true);
+                                JobProgress* progress, int* os_error) {
+  return read_catalogue(path, sink, texts, limits, progress, true, os_error);
 }
 
 ReadFailure read_catalogue_generally(const char* path, EntrySink& sink, BrandingTexts& texts,
                                      const ReadLimits& limits, JobProgress* progress) {
-  return read_catalogue(path, sink, texts, limits, progress, false);
+  return read_catalogue(path, sink, texts, limits, progress, false, nullptr);
 }
 
 FXString read_failure_message(ReadFailure failure, const ReadLimits& limits) {
@@ -157,5 +164,12 @@ FXString read_failure_message(ReadFailure failure, const ReadLimits& limits) {
       message.format(getstring(233), bytes_figure(limits.max_document).text());
       break;
   }
+  return message;
+}
+
+FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error, const ReadLimits& limits) {
+  const FXString message = read_failure_message(failure, limits);
+  if (failure == ReadFailure::cannot_open && os_error) return with_reason(message, path, error_reason(os_error));
+  if (failure == ReadFailure::damaged) return with_reason(message, path, getstring(1905));
   return message;
 }

@@ -42,8 +42,11 @@ enum class ReadFailure {
 // them the same. When either declines, part-way or at the end, the sink is
 // restarted (EntrySink::restart()), the texts are reset, and the file is
 // read again as read_catalogue_generally() reads it, which decides.
+// When the file cannot be opened, *os_error (if given) receives the system
+// error number that says why.
 ReadFailure read_catalogue_file(const char* path, EntrySink& sink, BrandingTexts& texts,
-                                const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr);
+                                const ReadLimits& limits = ReadLimits(), JobProgress* progress = nullptr,
+                                int* os_error = nullptr);
 
 // The reader of record: zlib's gzip reader and Mini-XML (CatalogueReader)
 // with the MarkupGuard's ceilings, for every file. read_catalogue_file()
@@ -54,5 +57,12 @@ ReadFailure read_catalogue_generally(const char* path, EntrySink& sink, Branding
 // The user's message for a failure: string 83, 84, or 230 to 233 with the
 // ceiling in it. Empty for none.
 FXString read_failure_message(ReadFailure failure, const ReadLimits& limits = ReadLimits());
+
+// The message for a failure to read the file at path, with the path and the
+// reason on a line below it when there is one to tell: the system's reason
+// (os_error) for a file that cannot be opened, string 1905 for one that is
+// not a catalogue. Empty for none.
+FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error,
+                             const ReadLimits& limits = ReadLimits());
 
 #endif

@@ -174,6 +174,7 @@ bool ParallelGzipWriter::write_out(const void* data, size_t n) {
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
       DBG_LOG("cannot write the compressed catalogue: %s", done < 0 ? std::strerror(errno) : "nothing written");
+      if (!write_errno) write_errno = done < 0 ? errno : EIO;
       return false;
     }
     p += done;

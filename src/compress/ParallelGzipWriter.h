@@ -45,6 +45,9 @@ class ParallelGzipWriter {
   // trailer. False once anything failed.
   bool finish();
   bool failed() const;
+  // The system's error number of the first write that failed; 0 when none
+  // did. On the producer's thread.
+  int write_error() const { return write_errno; }
 
  private:
   struct Piece {
@@ -79,6 +82,8 @@ class ParallelGzipWriter {
   bool header_written = false;
   bool stopping = false;
   bool broken = false;
+  // Set by write_out(), which only the producer's thread calls.
+  int write_errno = 0;
   uint32_t crc = 0;
   uint64_t length = 0;
 };

@@ -20,7 +20,8 @@ bool LoadXMLOp::run() {
   options.encoded_texts = true;
   CatalogueBuilder builder(*target, options);
   StoreGrowth growth(target->get_store());
-  const ReadFailure failure = read_catalogue_file(fname.text(), builder, *texts, limits, &progress);
-  last_error = read_failure_message(failure, limits);
+  int os_error = 0;
+  const ReadFailure failure = read_catalogue_file(fname.text(), builder, *texts, limits, &progress, &os_error);
+  last_error = read_failure_report(failure, fname, os_error, limits);
   return failure == ReadFailure::none;
 }

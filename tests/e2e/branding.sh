@@ -148,10 +148,11 @@ cp "$src/samples/demo.vantis" "$work/demo.vantis"
 cp "$src/samples/demo.vantis" "$work/other.vantis"
 other_sum=$(md5sum <"$work/other.vantis")
 
-# Opening: the catalogue's welcome box, then its caption as the title.
+# Opening: the catalogue's welcome box, then its caption and file name as
+# the title.
 start "$work/demo.vantis"
 dismiss "Žinutė" 01-welcome-before
-main=$(window_named "Šeimos archyvas") || fail "the catalogue's caption is not the window title"
+main=$(window_named "Šeimos archyvas — demo.vantis") || fail "the catalogue's caption is not the window title"
 shot 02-opened
 
 # The four editors. Typed text stays ASCII: xdotool types other letters by
@@ -175,7 +176,8 @@ xdotool key End
 xdotool type --delay 10 " - kopija"
 shot 04-caption-editor
 click_in "$d" 30 120
-main=$(window_named "Šeimos archyvas - kopija") || fail "the edited caption is not the window title"
+# Edited, not saved: the title says so with its leading mark.
+main=$(window_named "*Šeimos archyvas - kopija — demo.vantis") || fail "the edited caption is not the window title"
 
 menu_command $BRANDING 3
 d=$(window_named "Prekės ženklas") || fail "no status-line editor"
@@ -245,7 +247,7 @@ wait "$pid" || true
 # Opening it again shows the edited texts.
 start "$work/demo.vantis"
 dismiss "Žinutė" 11-welcome-after
-main=$(window_named "Šeimos archyvas - kopija") || fail "the saved caption is not the window title"
+main=$(window_named "Šeimos archyvas - kopija — demo.vantis") || fail "the saved caption is not the window title"
 sleep 0.3
 shot 12-reopened
 echo "screenshots in $out"

@@ -196,7 +196,7 @@ click_row() { xdotool mousemove "$NAME_X" "$(row_y "$1")" sleep 0.1 click 1; sle
 
 cp "$src/samples/demo.vantis" "$work/demo.vantis"
 "$cat_bin" list "$work/demo.vantis" >"$work/before.list"
-# The main window is titled with the catalogue's caption.
+# The main window is titled with the catalogue's caption and its file's name.
 title=$("$cat_bin" info "$work/demo.vantis" | awk -F'\t' '$1 == "caption" { print $2 }')
 title=${title:-Failo naršyklė}
 top="Šeimos archyvas 2012"
@@ -209,7 +209,7 @@ log=$out/vantis.log
 start_viewer "$work/demo.vantis" "$log"
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }' | xargs printf '%d')
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — demo.vantis")
 shot welcome-message
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
@@ -375,7 +375,7 @@ step "reopen"
 log=$out/vantis-reopened.log
 start_viewer "$work/saved.vantis" "$log"
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — saved.vantis")
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
 place_main

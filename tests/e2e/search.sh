@@ -168,7 +168,7 @@ step "open the sample"
 log=$out/vantis.log
 start_viewer "$work/demo.vantis" "$log"
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — demo.vantis")
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
 place "$main" 0 0 660 780
@@ -295,7 +295,8 @@ ocr_until '^Baigti$' "$WIDTH" "$HEIGHT" "$X" "$Y" 6
 click_at $(ocr_at '^Baigti$')
 question=$(window_titled "Klausimas")
 shot quit-question
-xdotool windowfocus --sync "$question" key Return
+# Return would save first; the hot key of "&Neišsaugoti" quits without saving.
+xdotool windowfocus --sync "$question" key alt+n
 stop_viewer
 
 echo "search end to end: all checks passed; screenshots in $out"

@@ -148,7 +148,7 @@ step "open the sample"
 log=$out/vantis.log
 start_viewer "$src/samples/demo.vantis" "$log"
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — demo.vantis")
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
 xdotool windowmove "$main" 0 0 windowsize "$main" 1280 780

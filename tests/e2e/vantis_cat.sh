@@ -243,6 +243,7 @@ msg84="Pasirinkto failo atidarymo klaida - failas atrodo sugadintas."
 msg55="Duomenų išsaugojimo klaida."
 expect 1 list "$work/missing.vantis"
 stderr_has "$msg83"
+stderr_has "$work/missing.vantis: tokio failo ar katalogo nėra"
 [ ! -s "$work/out" ] || fail "a failed list printed to stdout"
 head -c 4000 /dev/urandom >"$work/random.vantis"
 gzip -dc "$sample" | head -c 9000 | gzip >"$work/truncated.vantis"
@@ -250,6 +251,7 @@ for bad in random truncated; do
   for command in list info; do
     expect 1 "$command" "$work/$bad.vantis"
     stderr_has "$msg84"
+    stderr_has "$work/$bad.vantis: failas nėra failų sąrašas arba yra sugadintas"
     [ ! -s "$work/out" ] || fail "$command of a $bad file printed to stdout"
   done
 done
@@ -268,8 +270,10 @@ stderr_has "User-Requested fault"
 [ "$(ls -A "$work/target")" = out.vantis ] || fail "a failed save left files behind: $(ls -A "$work/target")"
 expect 1 copy "$sample" "$work/no/such/dir/out.vantis"
 stderr_has "$msg55"
+stderr_has "$work/no/such/dir/out.vantis: tokio failo ar katalogo nėra"
 expect 1 copy "$sample" "$work/target"
 stderr_has "$msg55"
+stderr_has "$work/target: tai katalogas, o ne failas"
 [ "$(ls -A "$work/target")" = out.vantis ] || fail "a save onto a directory changed it"
 if [ "$(id -u)" != 0 ]; then
   chmod a-w "$work/target"
