@@ -355,7 +355,10 @@ expect 0 scan "$tree" "$work/tree.vantis" --user Jonas --disk="Diskas 1" --comme
 expect_lines out "$tree: directories 6, files 10, bytes 24"
 [ ! -s "$work/err" ] || fail "scan wrote to stderr without a terminal: $(cat "$work/err")"
 expect 0 info "$work/tree.vantis"
-expect_lines out "user${T}Jonas" "disk${T}Diskas 1" "comments${T}Kopija" "contact${T}x@y.lt" "caption${T}Antraštė" \
+# A scan records the folder it read, and this machine's name, sizes and time.
+grep -qxF "source-path${T}$tree" "$work/out" || fail "info lacks the scanned folder: $(cat "$work/out")"
+grep -v '^source-' "$work/out" >"$work/texts"
+expect_lines texts "user${T}Jonas" "disk${T}Diskas 1" "comments${T}Kopija" "contact${T}x@y.lt" "caption${T}Antraštė" \
   "statusline-bootup${T}Būsena" "welcome-msg${T}Sveiki!" "dirs${T}6" "files${T}10" "bytes${T}24"
 expect 0 list "$work/tree.vantis"
 cut -f 1,3,7 "$work/out" >"$work/columns"
