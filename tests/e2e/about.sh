@@ -63,7 +63,8 @@ for attempt in 1 2 3; do
   wait_for 30 new_pane || fail "Pagalba opened no menu"
   sleep 0.3
   eval "$(xdotool getwindowgeometry --shell "$pane" | sed 's/^/PANE_/')"
-  xdotool mousemove $((PANE_X + PANE_WIDTH / 2)) $((PANE_Y + PANE_HEIGHT / 2))
+  # "Apie..." is the pane's first entry: the middle of its first row.
+  xdotool mousemove $((PANE_X + PANE_WIDTH / 2)) $((PANE_Y + 12))
   xdotool click 1
   wait_for 20 about_shown && break
   [ "$attempt" -lt 3 ] || fail "no About window"
