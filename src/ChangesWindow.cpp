@@ -28,11 +28,11 @@ FXString count_text(uint64_t n) {
 FXString counts_text(const CatalogueDiff& diff) {
   const CatalogueDiff::Counts& c = diff.counts();
   FXString text;
-  text.format(getstring(1819), count_text(c.added).text(), count_text(c.removed).text(),
+  text.format(getstring(329), count_text(c.added).text(), count_text(c.removed).text(),
               count_text(c.changed).text(), count_text(c.moved).text());
   if (diff.compares_user_data()) {
     FXString more;
-    more.format(getstring(1820), count_text(c.user_data).text());
+    more.format(getstring(330), count_text(c.user_data).text());
     text.append(more);
   }
   return text;
@@ -42,7 +42,7 @@ FXString counts_text(const CatalogueDiff& diff) {
 
 ChangesWindow::ChangesWindow(FXWindow* owner, CatalogueView* view_, const CatalogueDiff& diff_,
                              const FXString& header, std::function<void()> accept)
-    : FXDialogBox(owner, getstring(accept ? 1808 : 1809), DECOR_ALL, 0, 0, 900, 560, 10, 10, 10, 10, 4, 4),
+    : FXDialogBox(owner, getstring(accept ? 318 : 319), DECOR_ALL, 0, 0, 900, 560, 10, 10, 10, 10, 4, 4),
       view(view_),
       diff(&diff_),
       accept_action(std::move(accept)) {
@@ -53,13 +53,13 @@ ChangesWindow::ChangesWindow(FXWindow* owner, CatalogueView* view_, const Catalo
   lab_vanished->hide();
 
   FXHorizontalFrame* filter_row = new FXHorizontalFrame(vert, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
-  new FXLabel(filter_row, getstring(1824), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
+  new FXLabel(filter_row, getstring(334), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
   pop_filter = new FXPopup(this);
-  new FXOption(pop_filter, getstring(1813), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
-  for (int kind : {1814, 1815, 1816, 1817})
+  new FXOption(pop_filter, getstring(323), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+  for (int kind : {324, 325, 326, 327})
     new FXOption(pop_filter, getstring(kind), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
   if (diff->compares_user_data())
-    new FXOption(pop_filter, getstring(1818), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
+    new FXOption(pop_filter, getstring(328), NULL, NULL, 0, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
   optm_filter = new FXOptionMenu(filter_row, pop_filter,
                                  LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
   optm_filter->setTarget(this);
@@ -69,15 +69,15 @@ ChangesWindow::ChangesWindow(FXWindow* owner, CatalogueView* view_, const Catalo
   FXVerticalFrame* list_frame = new FXVerticalFrame(vert, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL, 0, 0, 0, 0, 0, 0,
                                                     0, 0, 0, 0);
   rows = new FileList(list_frame, this, ID_ROWS, ICONLIST_DETAILED | ICONLIST_BROWSESELECT | LAYOUT_FILL);
-  rows->appendHeader(getstring(1810), NULL, 110);
+  rows->appendHeader(getstring(320), NULL, 110);
   rows->appendHeader(getstring(225), NULL, 280);
-  rows->appendHeader(getstring(1811), NULL, 200);
-  rows->appendHeader(getstring(1812), NULL, 280);
+  rows->appendHeader(getstring(321), NULL, 200);
+  rows->appendHeader(getstring(322), NULL, 280);
 
   buttonbox = new FXHorizontalFrame(vert, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
-  btn_accept = new FXButton(buttonbox, getstring(1822), NULL, this, ID_ACCEPT,
+  btn_accept = new FXButton(buttonbox, getstring(332), NULL, this, ID_ACCEPT,
                             BUTTON_DEFAULT | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK, 0, 0, 0, 0, 12, 12, 2, 2);
-  btn_reject = new FXButton(buttonbox, getstring(1823), NULL, this, FXDialogBox::ID_CANCEL,
+  btn_reject = new FXButton(buttonbox, getstring(333), NULL, this, FXDialogBox::ID_CANCEL,
                             FRAME_RAISED | FRAME_THICK, 0, 0, 0, 0, 12, 12, 2, 2);
   btn_close = new FXButton(buttonbox, getstring(12), NULL, this, FXDialogBox::ID_ACCEPT,
                            FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
@@ -101,7 +101,7 @@ void ChangesWindow::set_vanished(size_t count) {
     return;
   }
   FXString text;
-  text.format(getstring(1821), count_text(count).text());
+  text.format(getstring(331), count_text(count).text());
   lab_vanished->setText(text);
   lab_vanished->show();
   vert->recalc();

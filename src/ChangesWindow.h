@@ -57,7 +57,7 @@ class ChangesWindow : public FXDialogBox {
                 std::function<void()> accept = std::function<void()>());
   virtual ~ChangesWindow();
 
-  // The comments of vanished entries that the update keeps (string 1821);
+  // The comments of vanished entries that the update keeps (string 331);
   // none: the line stays hidden.
   void set_vanished(size_t count);
   // Shows only the rows of one kind (the filter's own choice does this).

@@ -45,8 +45,8 @@ CreateTreeWindow::CreateTreeWindow(FXWindow* owner, ScanFileSystem* fs)
                                BUTTON_NORMAL, 0, 0, 0, 0, 6, 6, 2, 2);
   empty_dirs_check = new FXCheckButton(rows, getstring(62), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
   empty_dirs_check->setCheck(TRUE);
-  checksums_check = new FXCheckButton(rows, getstring(1806), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-  library_check = new FXCheckButton(rows, getstring(1740), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+  checksums_check = new FXCheckButton(rows, getstring(316), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+  library_check = new FXCheckButton(rows, getstring(388), NULL, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
   library_check->setCheck(TRUE);
 
   FXMatrix* counts = new FXMatrix(rows, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 4, 4, 12, 2);
@@ -73,8 +73,8 @@ CreateTreeWindow::~CreateTreeWindow() { getApp()->removeTimeout(this, ID_TICK); 
 void CreateTreeWindow::prepare_update(CustomFXTreeList* old_tree, const CatalogueSource& recorded, bool checksums) {
   update_tree = old_tree;
   update_source = recorded;
-  setTitle(getstring(1805));
-  start_button->setText(getstring(1805));
+  setTitle(getstring(315));
+  start_button->setText(getstring(315));
   folder_field->setText(recorded.path);
   checksums_check->setCheck(checksums ? TRUE : FALSE);
 }
@@ -123,7 +123,7 @@ bool CreateTreeWindow::may_update(const FXString& folder) {
   FXString where;
   append_readable(where, folder.text(), static_cast<size_t>(folder.length()));
   FXString question;
-  question.format(getstring(1807), where.text(), now.fs_uuid.empty() ? "-" : now.fs_uuid.text(),
+  question.format(getstring(317), where.text(), now.fs_uuid.empty() ? "-" : now.fs_uuid.text(),
                   update_source.fs_uuid.text());
   return FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", question.text()) == MBOX_CLICKED_YES;
 }

@@ -34,7 +34,7 @@ FXString name_of(const CustomFXTreeItem* item) {
 }  // namespace
 
 DuplicatesWindow::DuplicatesWindow(FXWindow* owner, CatalogueView* view_)
-    : FXDialogBox(owner, getstring(2131), DECOR_ALL, 0, 0, 860, 560, 10, 10, 10, 10, 4, 4), view(view_) {
+    : FXDialogBox(owner, getstring(265), DECOR_ALL, 0, 0, 860, 560, 10, 10, 10, 10, 4, 4), view(view_) {
   vert = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 6);
   lab_key = new FXLabel(vert, FXString(), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FILL_X);
   lab_summary = new FXLabel(vert, FXString(), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FILL_X);
@@ -45,7 +45,7 @@ DuplicatesWindow::DuplicatesWindow(FXWindow* owner, CatalogueView* view_)
                                  FOLDINGLIST_BROWSESELECT | LAYOUT_FILL);
   groups->appendHeader(getstring(225), NULL, 520);
   groups->appendHeader(getstring(38), NULL, 130);
-  groups->appendHeader(getstring(2135), NULL, 130);
+  groups->appendHeader(getstring(269), NULL, 130);
   FXHorizontalFrame* buttonbox = new FXHorizontalFrame(vert, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
   btn_close = new FXButton(buttonbox, getstring(12), NULL, this, FXDialogBox::ID_CANCEL,
                            BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
@@ -75,15 +75,15 @@ void DuplicatesWindow::catalogue_replaced() {
 // Group rows carry no data; file rows carry their tree items.
 void DuplicatesWindow::fill() {
   groups->clearItems(FALSE);
-  lab_key->setText(getstring(finder.key() == DuplicateFinder::Key::SIZE_AND_CHECKSUM ? 2132 : 2133));
+  lab_key->setText(getstring(finder.key() == DuplicateFinder::Key::SIZE_AND_CHECKSUM ? 266 : 267));
   FXString summary;
-  summary.format(getstring(2134), grouped(finder.groups().size()).text(), grouped(finder.grouped_files()).text(),
+  summary.format(getstring(268), grouped(finder.groups().size()).text(), grouped(finder.grouped_files()).text(),
                  short_size(finder.total_waste()).c_str());
   lab_summary->setText(summary);
   for (const DuplicateFinder::Group& g : finder.groups()) {
     // A group is named after its first file; by name, all of them.
     FXString text;
-    text.format(getstring(2136), name_of(g.files[0].item).text(), grouped(g.files.size()).text());
+    text.format(getstring(270), name_of(g.files[0].item).text(), grouped(g.files.size()).text());
     text.append('\t');
     text.append(grouped(g.size));
     text.append('\t');

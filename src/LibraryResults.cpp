@@ -33,10 +33,10 @@ FXString readable(const std::string& bytes) {
 FXString state_text(const LibraryCatalogue& c) {
   FXString out;
   switch (c.state) {
-    case CatalogueState::pending: return getstring(1713);
-    case CatalogueState::indexed: return getstring(1714);
-    case CatalogueState::missing: return getstring(1715);
-    case CatalogueState::failed: out.format(getstring(1716), c.error.c_str()); break;
+    case CatalogueState::pending: return getstring(361);
+    case CatalogueState::indexed: return getstring(362);
+    case CatalogueState::missing: return getstring(363);
+    case CatalogueState::failed: out.format(getstring(364), c.error.c_str()); break;
   }
   // A message of several lines goes into one cell.
   return out.substitute('\n', ' ');

@@ -62,7 +62,7 @@ FXIcon* result_icon(const LibrarySearcher::Result& r) {
 }  // namespace
 
 LibraryWindow::LibraryWindow(FXWindow* owner, LibraryView* view_, LibraryTasks* tasks_)
-    : FXDialogBox(owner, getstring(1718), DECOR_ALL, 0, 0, 1000, 680, 10, 10, 10, 10, 4, 4),
+    : FXDialogBox(owner, getstring(366), DECOR_ALL, 0, 0, 1000, 680, 10, 10, 10, 10, 4, 4),
       view(view_),
       tasks(tasks_) {
   FXVerticalFrame* vert = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 6);
@@ -76,15 +76,15 @@ LibraryWindow::LibraryWindow(FXWindow* owner, LibraryView* view_, LibraryTasks* 
   const struct {
     int text;
     FXint width;
-  } columns[] = {{1724, 150}, {1725, 110}, {1726, 80}, {38, 100}, {1727, 140},
-                 {1728, 90},  {1729, 140}, {1730, 110}, {1731, 300}};
+  } columns[] = {{372, 150}, {373, 110}, {374, 80}, {38, 100}, {375, 140},
+                 {376, 90},  {377, 140}, {378, 110}, {379, 300}};
   for (const auto& c : columns) catalogues->appendHeader(getstring(c.text), NULL, c.width);
   FXHorizontalFrame* buttons = new FXHorizontalFrame(top, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
-  btn_add_files = button(buttons, 1719, this, ID_ADD_FILES);
-  btn_add_folder = button(buttons, 1720, this, ID_ADD_FOLDER);
-  btn_remove = button(buttons, 1721, this, ID_REMOVE);
-  btn_refresh = button(buttons, 1722, this, ID_REFRESH);
-  btn_rebuild = button(buttons, 1723, this, ID_REBUILD);
+  btn_add_files = button(buttons, 367, this, ID_ADD_FILES);
+  btn_add_folder = button(buttons, 368, this, ID_ADD_FOLDER);
+  btn_remove = button(buttons, 369, this, ID_REMOVE);
+  btn_refresh = button(buttons, 370, this, ID_REFRESH);
+  btn_rebuild = button(buttons, 371, this, ID_REBUILD);
   lab_status = new FXLabel(buttons, FXString(), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_CENTER_Y);
 
   FXVerticalFrame* bottom = new FXVerticalFrame(split, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 4, 0, 4, 4);
@@ -93,7 +93,7 @@ LibraryWindow::LibraryWindow(FXWindow* owner, LibraryView* view_, LibraryTasks* 
       new FXVerticalFrame(bottom, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   results = new FileList(list_frame, this, ID_RESULTS, ICONLIST_DETAILED | ICONLIST_BROWSESELECT | LAYOUT_FILL);
   results->appendHeader(getstring(37), NULL, 200);
-  results->appendHeader(getstring(1724), NULL, 150);
+  results->appendHeader(getstring(372), NULL, 150);
   results->appendHeader(getstring(225), NULL, 330);
   results->appendHeader(getstring(38), NULL, 100);
   results->appendHeader(getstring(39), NULL, 150);
@@ -140,7 +140,7 @@ void LibraryWindow::open() {
 //
 
 long LibraryWindow::on_add_files(FXObject*, FXSelector, void*) {
-  FXString* chosen = FXFileDialog::getOpenFilenames(this, getstring(1734), FXString(), getstring(6));
+  FXString* chosen = FXFileDialog::getOpenFilenames(this, getstring(382), FXString(), getstring(6));
   if (!chosen) return 1;
   std::vector<std::string> paths;
   for (FXString* f = chosen; !f->empty(); ++f) paths.push_back(f->text());
@@ -151,7 +151,7 @@ long LibraryWindow::on_add_files(FXObject*, FXSelector, void*) {
 }
 
 long LibraryWindow::on_add_folder(FXObject*, FXSelector, void*) {
-  const FXString folder = FXDirDialog::getOpenDirectory(this, getstring(1735), FXString());
+  const FXString folder = FXDirDialog::getOpenDirectory(this, getstring(383), FXString());
   if (folder.empty()) return 1;
   tasks->run(LibraryTasks::Kind::add, {folder.text()});
   show_task_progress();
@@ -163,7 +163,7 @@ long LibraryWindow::on_remove(FXObject*, FXSelector, void*) {
   for (FXint i = 0; i < catalogues->getNumItems(); ++i)
     if (catalogues->isItemSelected(i)) paths.push_back(catalogue_paths[static_cast<size_t>(i)]);
   if (paths.empty()) return 1;
-  if (FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(1736)) != MBOX_CLICKED_YES) return 1;
+  if (FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(384)) != MBOX_CLICKED_YES) return 1;
   tasks->run(LibraryTasks::Kind::remove, paths);
   show_task_progress();
   return 1;
@@ -176,7 +176,7 @@ long LibraryWindow::on_refresh(FXObject*, FXSelector, void*) {
 }
 
 long LibraryWindow::on_rebuild(FXObject*, FXSelector, void*) {
-  if (FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(1737)) != MBOX_CLICKED_YES) return 1;
+  if (FXMessageBox::question(this, MBOX_YES_NO, getstring(11), "%s", getstring(385)) != MBOX_CLICKED_YES) return 1;
   tasks->run(LibraryTasks::Kind::rebuild);
   show_task_progress();
   return 1;
@@ -231,7 +231,7 @@ void LibraryWindow::show_task_progress() {
   FXString text;
   if (p.busy) {
     if (p.total)
-      text.format(getstring(1732), counted(p.done + 1).text(), counted(p.total).text(), p.path.c_str());
+      text.format(getstring(380), counted(p.done + 1).text(), counted(p.total).text(), p.path.c_str());
     else
       text = getstring(60);
   } else if (!p.error.empty()) {
@@ -240,7 +240,7 @@ void LibraryWindow::show_task_progress() {
     text = table_note;
   } else if (p.finished) {
     const LibraryReport& r = p.report;
-    text.format(getstring(1733), counted(r.indexed).text(), counted(r.unchanged).text(), counted(r.missing).text(),
+    text.format(getstring(381), counted(r.indexed).text(), counted(r.unchanged).text(), counted(r.missing).text(),
                 counted(r.failed + r.bad_paths.size()).text());
   }
   if (lab_status->getText() != text) lab_status->setText(text);
@@ -330,7 +330,7 @@ void LibraryWindow::show_summary() {
     const LibrarySearcher::Status status = searcher ? searcher->status() : LibrarySearcher::Status();
     if (status.cut_short) {
       FXString more;
-      more.format(getstring(1738), counted(found.size()).text());
+      more.format(getstring(386), counted(found.size()).text());
       text.append("  ");
       text.append(more);
     }

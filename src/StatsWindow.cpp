@@ -48,11 +48,11 @@ std::string percent_text(double share) {
 }
 
 std::string extension_label(const std::string& ext) {
-  if (ext.empty()) return getstring(2128);
+  if (ext.empty()) return getstring(262);
   return std::string(".") + readable_text(ext.c_str(), REPLACEMENT_MARK).text();
 }
 
-std::string year_label(int year) { return year ? std::to_string(year) : std::string(getstring(2129)); }
+std::string year_label(int year) { return year ? std::to_string(year) : std::string(getstring(263)); }
 
 FileList* table(FXComposite* p, FXObject* target, FXSelector sel) {
   FXVerticalFrame* frame = new FXVerticalFrame(p, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -62,12 +62,12 @@ FileList* table(FXComposite* p, FXObject* target, FXSelector sel) {
 }  // namespace
 
 StatsWindow::StatsWindow(FXWindow* owner, CatalogueView* view_)
-    : FXDialogBox(owner, getstring(2117), DECOR_ALL, 0, 0, 820, 640, 10, 10, 10, 10, 4, 4), view(view_) {
+    : FXDialogBox(owner, getstring(251), DECOR_ALL, 0, 0, 820, 640, 10, 10, 10, 10, 4, 4), view(view_) {
   vert = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 6);
   FXHorizontalFrame* scope_row = new FXHorizontalFrame(vert, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0);
-  new FXLabel(scope_row, getstring(2138), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
+  new FXLabel(scope_row, getstring(272), NULL, LABEL_NORMAL | LAYOUT_CENTER_Y);
   pop_scope = new FXPopup(this);
-  for (int text : {2118, 2119})
+  for (int text : {252, 253})
     new FXOption(pop_scope, getstring(text), NULL, this, ID_SCOPE, JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
   optm_scope = new FXOptionMenu(scope_row, pop_scope,
                                 LAYOUT_CENTER_Y | FRAME_RAISED | FRAME_THICK | JUSTIFY_HZ_APART | ICON_AFTER_TEXT);
@@ -76,25 +76,25 @@ StatsWindow::StatsWindow(FXWindow* owner, CatalogueView* view_)
   lab_deepest = new FXLabel(vert, FXString(), NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FILL_X);
 
   tabs = new FXTabBook(vert, NULL, 0, TABBOOK_NORMAL | LAYOUT_FILL);
-  new FXTabItem(tabs, getstring(2122));
+  new FXTabItem(tabs, getstring(256));
   FXVerticalFrame* ext_page = new FXVerticalFrame(tabs, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 6, 6, 6, 6, 0, 6);
   FXSplitter* ext_split = new FXSplitter(ext_page, SPLITTER_VERTICAL | SPLITTER_TRACKING | LAYOUT_FILL);
   extensions = table(ext_split, this, 0);
-  extensions->appendHeader(getstring(2125), NULL, 180);
-  extensions->appendHeader(getstring(2126), NULL, 110);
+  extensions->appendHeader(getstring(259), NULL, 180);
+  extensions->appendHeader(getstring(260), NULL, 110);
   extensions->appendHeader(getstring(38), NULL, 160);
-  extensions->appendHeader(getstring(2127), NULL, 90);
+  extensions->appendHeader(getstring(261), NULL, 90);
   // The list keeps resizing its columns; a click on a caption sorts.
   extensions->getHeader()->setTarget(this);
   extensions->getHeader()->setSelector(ID_EXTENSIONS_HEADER);
   extension_chart = new FXImageView(ext_split, NULL, NULL, 0, CHART_OPTIONS);
   ext_split->setSplit(0, 200);
 
-  new FXTabItem(tabs, getstring(2123));
+  new FXTabItem(tabs, getstring(257));
   FXVerticalFrame* year_page = new FXVerticalFrame(tabs, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 6, 6, 6, 6);
   year_chart = new FXImageView(year_page, NULL, NULL, 0, CHART_OPTIONS);
 
-  new FXTabItem(tabs, getstring(2124));
+  new FXTabItem(tabs, getstring(258));
   FXVerticalFrame* largest_page = new FXVerticalFrame(tabs, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 6, 6, 6, 6);
   largest = table(largest_page, this, ID_LARGEST);
   largest->appendHeader(getstring(37), NULL, 200);
@@ -167,12 +167,12 @@ void StatsWindow::show_counts() {
   FXString scope = of_selection() ? readable_text(entry_path(selected).text()) : FXString();
   lab_scope->setText(scope);
   FXString text;
-  text.format(getstring(2120), grouped(stats.directories()).text(), grouped(stats.files()).text(),
+  text.format(getstring(254), grouped(stats.directories()).text(), grouped(stats.files()).text(),
               grouped(stats.empty_directories()).text(), short_size(stats.bytes()).c_str());
   lab_counts->setText(text);
   FXString deepest;
   if (stats.deepest())
-    deepest.format(getstring(2121), grouped(static_cast<FXulong>(stats.deepest_depth())).text(),
+    deepest.format(getstring(255), grouped(static_cast<FXulong>(stats.deepest_depth())).text(),
                    readable_text(entry_path(stats.deepest()).text()).text());
   lab_deepest->setText(deepest);
 }
@@ -268,7 +268,7 @@ void StatsWindow::draw_charts() {
   bars.clear();
   for (const CatalogueStats::Group& g : stats.by_year()) {
     FXString text;
-    text.format(getstring(2139), short_size(g.bytes).c_str(), grouped(g.files).text());
+    text.format(getstring(273), short_size(g.bytes).c_str(), grouped(g.files).text());
     bars.push_back({year_label(g.year), g.bytes, text.text(), YEAR_COLOUR});
   }
   show_chart(year_chart, draw_bar_chart(bars, CHART_WIDTH));

@@ -8,36 +8,36 @@
 int error_reason_string(int err) {
   switch (err) {
     case ENOENT:
-      return 1906;
+      return 394;
     case EACCES:
     case EPERM:
-      return 1907;
+      return 395;
     case ENOSPC:
     case EDQUOT:
-      return 1908;
+      return 396;
     case EROFS:
-      return 1909;
+      return 397;
     case EFBIG:
-      return 1910;
+      return 398;
     case EISDIR:
-      return 1911;
+      return 399;
     case ENOTDIR:
-      return 1912;
+      return 400;
     case EIO:
-      return 1913;
+      return 401;
     case ENAMETOOLONG:
     case ELOOP:
-      return 1914;
+      return 402;
     default:
-      return 1915;
+      return 403;
   }
 }
 
 FXString error_reason(int err) {
   const int id = error_reason_string(err);
-  if (id != 1915) return getstring(id);
+  if (id != 403) return getstring(id);
   FXString reason;
-  reason.format(getstring(1915), std::strerror(err));
+  reason.format(getstring(403), std::strerror(err));
   return reason;
 }
 

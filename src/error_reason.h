@@ -5,7 +5,7 @@
 
 // Why a file could not be read or written, in the user's words: the string
 // table entry for the system error number err (no such file, permission
-// denied, disk full, ...), or string 1915 for one without an entry of its
+// denied, disk full, ...), or string 403 for one without an entry of its
 // own, which names the number's system text.
 int error_reason_string(int err);
 

@@ -179,7 +179,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   FXVerticalFrame* size_map_well =
       new FXVerticalFrame(size_map_frame, FRAME_SUNKEN | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   size_map = new SizeMapView(size_map_well, this);
-  size_map_up = new FXButton(size_map_bar, getstring(2103), arrow_up, size_map, SizeMapView::ID_UP,
+  size_map_up = new FXButton(size_map_bar, getstring(237), arrow_up, size_map, SizeMapView::ID_UP,
                              BUTTON_NORMAL | ICON_BEFORE_TEXT, 0, 0, 0, 0, 2, 2, 2, 2);
   size_map_frame->hide();
 
@@ -190,23 +190,23 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   buttons_with_file_list->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_TOGGLESHOWN), NULL);
 
   new FXMenuCommand(menu_view, getstring(21), NULL, this, ID_FILE_LIST_TOGGLE_SHOWN);
-  new FXMenuCommand(menu_view, getstring(2101), NULL, this, ID_SIZE_MAP_TOGGLE_SHOWN);
-  new FXMenuCommand(menu_view, getstring(2102), NULL, this, ID_MENU_SAVE_SIZE_MAP);
+  new FXMenuCommand(menu_view, getstring(235), NULL, this, ID_SIZE_MAP_TOGGLE_SHOWN);
+  new FXMenuCommand(menu_view, getstring(236), NULL, this, ID_MENU_SAVE_SIZE_MAP);
   new FXMenuCommand(menu_actions, getstring(15), NULL, this, ID_MENU_NEW);
   if (master_mode) new FXMenuCommand(menu_actions, getstring(16), NULL, this, ID_MENU_LOAD_REPORT);
   new FXMenuCommand(menu_tree, getstring(25), NULL, this, ID_MENU_SHOW_COMMENTS);
   // The entry's text names its accelerator, Ctrl+F, which the entry puts
   // into this window's accelerator table.
   new FXMenuCommand(menu_tree, getstring(206), NULL, this, ID_MENU_SEARCH);
-  new FXMenuCommand(menu_tree, getstring(2116), NULL, this, ID_MENU_STATS);
-  new FXMenuCommand(menu_tree, getstring(2130), NULL, this, ID_MENU_DUPLICATES);
+  new FXMenuCommand(menu_tree, getstring(250), NULL, this, ID_MENU_STATS);
+  new FXMenuCommand(menu_tree, getstring(264), NULL, this, ID_MENU_DUPLICATES);
   new FXMenuCommand(menu_actions, getstring(17), NULL, this, ID_MENU_SAVE_REPORT);
-  new FXMenuCommand(menu_actions, getstring(2202), NULL, this, ID_MENU_IMPORT);
-  new FXMenuCommand(menu_actions, getstring(2201), NULL, this, ID_MENU_EXPORT);
-  new FXMenuCommand(menu_actions, getstring(1803), NULL, this, ID_MENU_UPDATE);
-  new FXMenuCommand(menu_actions, getstring(1804), NULL, this, ID_MENU_COMPARE);
+  new FXMenuCommand(menu_actions, getstring(275), NULL, this, ID_MENU_IMPORT);
+  new FXMenuCommand(menu_actions, getstring(274), NULL, this, ID_MENU_EXPORT);
+  new FXMenuCommand(menu_actions, getstring(313), NULL, this, ID_MENU_UPDATE);
+  new FXMenuCommand(menu_actions, getstring(314), NULL, this, ID_MENU_COMPARE);
   // Its text names its accelerator, Ctrl+L, as the search's entry does.
-  new FXMenuCommand(menu_actions, getstring(1717), NULL, this, ID_MENU_LIBRARY);
+  new FXMenuCommand(menu_actions, getstring(365), NULL, this, ID_MENU_LIBRARY);
   new FXMenuSeparator(menu_actions);
   new FXMenuCommand(menu_actions, getstring(19), NULL, this, ID_MENU_QUIT);
   new FXMenuCommand(menu_branding, getstring(27), NULL, this, ID_MENU_EDIT_WELCOME_MSG);
@@ -214,7 +214,7 @@ MainWindow::MainWindow(FXApp* app, GraphicsProvider* gfx_, const char* fn_, FXuc
   new FXMenuCommand(menu_branding, getstring(29), NULL, this, ID_MENU_EDIT_STATUSBAR);
   new FXMenuCommand(menu_branding, getstring(30), NULL, this, ID_MENU_EDIT_USER);
   new FXMenuCommand(menu_help, getstring(112), NULL, this, ID_MENU_HELP_ABOUT);
-  new FXMenuCommand(menu_help, getstring(1825), NULL, this, ID_MENU_CATALOGUE_ABOUT);
+  new FXMenuCommand(menu_help, getstring(335), NULL, this, ID_MENU_CATALOGUE_ABOUT);
 
   // Name ascending is in place from the start, so the first press of the
   // name button sorts descending.
@@ -292,7 +292,7 @@ void MainWindow::force_center_window() {
 //
 
 long MainWindow::on_menu_quit(FXObject*, FXSelector, void*) {
-  if (!may_lose_changes(1902)) return 1;
+  if (!may_lose_changes(390)) return 1;
   getApp()->handle(this, FXSEL(SEL_COMMAND, FXApp::ID_QUIT), NULL);
   return 1;
 }

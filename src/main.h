@@ -308,7 +308,7 @@ class MainWindow : public FXMainWindow, public CatalogueView, public LibraryView
   const FXString& get_catalogue_file() const { return catalogue_file; }
   void set_catalogue_file(const FXString& path) { catalogue_file = path; }
   // True when there are no unsaved changes, or the user, asked (string
-  // 1901), saved them or chose to go on without saving them, before a load,
+  // 389), saved them or chose to go on without saving them, before a load,
   // an import or a scan replaces the catalogue.
   bool may_replace_catalogue();
   // The unsaved-changes question with the text of string question: Save

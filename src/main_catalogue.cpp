@@ -96,14 +96,14 @@ bool MainWindow::may_replace_file(const FXString& path) {
   return FXMessageBox::question(this, MBOX_YES_NO, getstring(126), "%s", question.text()) == MBOX_CLICKED_YES;
 }
 
-bool MainWindow::may_replace_catalogue() { return may_lose_changes(1901); }
+bool MainWindow::may_replace_catalogue() { return may_lose_changes(389); }
 
 bool MainWindow::may_lose_changes(int question) {
   if (!dirty) return true;
   // The toolkit does not translate these buttons' captions: they are set here.
   FXMessageBox box(this, getstring(11), getstring(question), nullptr, MBOX_SAVE_CANCEL_DONTSAVE);
   const std::pair<FXSelector, int> captions[] = {
-      {FXMessageBox::ID_CLICKED_SAVE, 1903}, {FXMessageBox::ID_CLICKED_NO, 1904}, {FXMessageBox::ID_CLICKED_CANCEL, 10}};
+      {FXMessageBox::ID_CLICKED_SAVE, 391}, {FXMessageBox::ID_CLICKED_NO, 392}, {FXMessageBox::ID_CLICKED_CANCEL, 10}};
   relabel_buttons(&box, captions);
   switch (box.execute(PLACEMENT_OWNER)) {
     case MBOX_CLICKED_SAVE:

@@ -16,7 +16,7 @@
 
 namespace {
 
-// The formats in the order of the export dialog's file types (string 2204).
+// The formats in the order of the export dialog's file types (string 277).
 const ExportFormat TYPES[] = {ExportFormat::csv, ExportFormat::ncdu, ExportFormat::html};
 
 ExportFormat format_of_type(FXint type) { return TYPES[type >= 0 && type < 3 ? type : 0]; }
@@ -41,8 +41,8 @@ bool format_of_name(const FXString& name, ExportFormat& format) {
 // The file is written aside and replaces an existing one only when it is
 // complete; the catalogue on screen is only read.
 long MainWindow::on_menu_export(FXObject*, FXSelector, void*) {
-  FXFileDialog dialog(this, getstring(2203));
-  dialog.setPatternList(getstring(2204));
+  FXFileDialog dialog(this, getstring(276));
+  dialog.setPatternList(getstring(277));
   dialog.setCurrentPattern(export_type);
   // The catalogue's own name without an extension, so that the file type
   // chosen in the dialog decides it.
@@ -68,14 +68,14 @@ bool MainWindow::export_to(const FXString& path, ExportFormat format) {
   ProgressWindow progress(this, &queue);
   progress.execute(PLACEMENT_OWNER);
   if (!progress.was_success()) return false;
-  FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(2207));
+  FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(280));
   return true;
 }
 
 long MainWindow::on_menu_import(FXObject*, FXSelector, void*) {
   if (!may_replace_catalogue()) return 1;
   const FXString path =
-      FXFileDialog::getOpenFilename(this, getstring(2205), file_dialog_start(FXString(), last_folder), getstring(2206));
+      FXFileDialog::getOpenFilename(this, getstring(278), file_dialog_start(FXString(), last_folder), getstring(279));
   if (path.empty()) return 1;
   last_folder = FXPath::directory(path);
   import_catalogue(path);

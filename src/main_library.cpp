@@ -1,6 +1,8 @@
 // The library of catalogues from the main window: its window, opening the
 // entries it finds, and keeping it in step with the catalogues saved here.
 
+#include <unistd.h>
+
 #include "LibraryWindow.h"
 #include "catalogue/entry_locator.h"
 #include "debug.h"
@@ -14,7 +16,7 @@ LibraryTasks* MainWindow::library() {
   if (!library_tasks && !library_file.empty()) library_tasks.reset(new LibraryTasks(library_file));
   if (!library_tasks) {
     FXString text;
-    text.format(getstring(1701), "~/.local/share/vantis/library.sqlite3", "HOME");
+    text.format(getstring(349), "~/.local/share/vantis/library.sqlite3", "HOME");
     FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", text.text());
   }
   return library_tasks.get();
@@ -40,7 +42,7 @@ bool MainWindow::open_library_entry(const FXString& catalogue, uint32_t number, 
   CustomFXTreeItem* item = find_entry(*tree, number, path);
   if (!item) {
     FXString text;
-    text.format(getstring(1739), path.c_str());
+    text.format(getstring(387), path.c_str());
     FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", text.text());
     return false;
   }
@@ -51,8 +53,9 @@ bool MainWindow::open_library_entry(const FXString& catalogue, uint32_t number, 
 void MainWindow::catalogue_saved(const FXString& path) {
   const bool add = add_on_save;
   add_on_save = false;
-  // Without a library file to name, only a wish to add is worth a word.
-  if (!add && library_file.empty()) return;
+  // Without a library file to name, only a wish to add is worth a word; a
+  // library that was never made holds nothing to index again.
+  if (!add && (library_file.empty() || access(library_file.c_str(), F_OK) != 0)) return;
   LibraryTasks* tasks = library();
   if (!tasks) return;
   DBG_LOG("library: %s %s", add ? "adding" : "indexing again if known", path.text());

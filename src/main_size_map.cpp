@@ -40,8 +40,8 @@ long MainWindow::on_menu_save_size_map(FXObject*, FXSelector, void*) {
     on_size_map_toggle_shown(this, FXSEL(SEL_COMMAND, ID_SIZE_MAP_TOGGLE_SHOWN), NULL);
     layout();
   }
-  FXString chosen = FXFileDialog::getSaveFilename(this, getstring(2102), file_dialog_start(FXString(), last_folder),
-                                                  getstring(2113));
+  FXString chosen = FXFileDialog::getSaveFilename(this, getstring(236), file_dialog_start(FXString(), last_folder),
+                                                  getstring(247));
   if (chosen.empty()) return 1;
   last_folder = FXPath::directory(chosen);
   const FXString path = with_png_extension(chosen);
@@ -49,9 +49,9 @@ long MainWindow::on_menu_save_size_map(FXObject*, FXSelector, void*) {
   DBG_LOG("saving the size map, %dx%d, to %s", size_map->getWidth(), size_map->getHeight(),
           log_escape(path.text()).c_str());
   if (!size_map->save_picture(path)) {
-    FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(2114));
+    FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", getstring(248));
     return 1;
   }
-  FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(2115));
+  FXMessageBox::information(this, MBOX_OK, getstring(2), "%s", getstring(249));
   return 1;
 }

@@ -47,7 +47,7 @@ long MainWindow::on_menu_update(FXObject*, FXSelector, void*) {
     FXMessageBox::error(this, MBOX_OK, getstring(1), "%s", CatalogueScan::problems_text(scan.result()).text());
   BrandingTexts texts = current_branding();
   texts.comments = update.comments_text(texts.comments, scan.source().scan_time);
-  ChangesWindow changes(this, this, update.diff(), header_line(1828, scan.source().path), [&] {
+  ChangesWindow changes(this, this, update.diff(), header_line(338, scan.source().path), [&] {
     release_catalogue();
     scan.commit(*tree, texts);
     show_new_catalogue();
@@ -61,7 +61,7 @@ long MainWindow::on_menu_update(FXObject*, FXSelector, void*) {
 // The other file is read and compared in the progress window; the catalogue
 // on screen stays as it is.
 long MainWindow::on_menu_compare(FXObject*, FXSelector, void*) {
-  FXString path = FXFileDialog::getOpenFilename(this, getstring(1804), file_dialog_start(catalogue_file, last_folder),
+  FXString path = FXFileDialog::getOpenFilename(this, getstring(314), file_dialog_start(catalogue_file, last_folder),
                                                 getstring(6));
   if (path.empty()) return 1;
   last_folder = FXPath::directory(path);
@@ -74,12 +74,12 @@ long MainWindow::on_menu_compare(FXObject*, FXSelector, void*) {
   ProgressWindow progress(this, &queue);
   progress.execute(PLACEMENT_OWNER);
   if (!progress.was_success() || !diff) return 1;
-  ChangesWindow changes(this, this, *diff, header_line(1838, path));
+  ChangesWindow changes(this, this, *diff, header_line(348, path));
   changes.execute(PLACEMENT_OWNER);
   return 1;
 }
 
 long MainWindow::on_menu_catalogue_about(FXObject*, FXSelector, void*) {
-  FXMessageBox::information(this, MBOX_OK, getstring(1826), "%s", source_description(catalogue_source).text());
+  FXMessageBox::information(this, MBOX_OK, getstring(336), "%s", source_description(catalogue_source).text());
   return 1;
 }

@@ -685,7 +685,7 @@ CustomFXTreeList* load_tree(FXApp& app, FXMainWindow& holder, const char* file, 
 CustomFXTreeItem* directory_of(CustomFXTreeList& tree, const char* file, const char* path, int& status) {
   CustomFXTreeItem* item = path ? find_entry_by_path(tree.getFirstItem(), path) : tree.getFirstItem();
   if (item && as_dir(item->getData())) return item;
-  status = failure(path ? path : file, getstring(2137));
+  status = failure(path ? path : file, getstring(271));
   return nullptr;
 }
 
@@ -702,7 +702,7 @@ int treemap(FXApp& app, char** args, int n) {
   if (status) return status;
   TreemapPicture picture;
   picture.draw(dir, request.width, request.height);
-  if (!save_png(picture.image(), request.out)) return failure(request.out, getstring(2114));
+  if (!save_png(picture.image(), request.out)) return failure(request.out, getstring(248));
   return 0;
 }
 

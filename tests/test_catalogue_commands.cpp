@@ -66,7 +66,7 @@ TimerHandle answer_dialogs(Dialogs& d) {
             fd->setFilename(d.file_to_choose.c_str());
             fd->handle(fd, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
           }
-        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(1901)) {
+        } else if (w->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(w) == getstring(389)) {
           ++d.replace_questions;
           answer_modal(FXMessageBox::ID_CLICKED_NO);
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
@@ -192,9 +192,9 @@ TEST_F(CatalogueCommands, FailedLoadKeepsTheCatalogueOnScreen) {
     std::string path;
     std::string message;
     bool through_dialog;
-  } cases[] = {{corrupt, std::string(getstring(84)) + "\n" + corrupt + ": " + getstring(1905), true},
+  } cases[] = {{corrupt, std::string(getstring(84)) + "\n" + corrupt + ": " + getstring(393), true},
                {dir + "/missing.vantis",
-                std::string(getstring(83)) + "\n" + dir + "/missing.vantis: " + getstring(1906), false},
+                std::string(getstring(83)) + "\n" + dir + "/missing.vantis: " + getstring(394), false},
                {deep, too_deep.text(), true}};
   for (const Case& c : cases) {
     Dialogs d;
@@ -285,7 +285,7 @@ TEST_F(CatalogueCommands, SaveWhereNothingCanBeWrittenShowsError) {
   cancel(answering);
   EXPECT_FALSE(d.progress_seen);
   ASSERT_EQ(d.boxes.size(), 1u);
-  EXPECT_EQ(d.boxes[0], std::string(getstring(55)) + "\n" + path + ": " + getstring(1906));
+  EXPECT_EQ(d.boxes[0], std::string(getstring(55)) + "\n" + path + ": " + getstring(394));
   EXPECT_EQ(d.captions[0], getstring(1));
   EXPECT_TRUE(dirty);
 }

@@ -270,7 +270,7 @@ TEST_F(UpdateTest, CommentsAndMarksGoAlongByPathAndAlongMovesAndVanishedComments
   EXPECT_EQ(outcome.update->vanished()[0].comment, "was here");
   const std::string comments = after.texts.comments.text();
   EXPECT_EQ(comments.find("Pirmas diskas\n\n"), 0u) << comments;
-  EXPECT_NE(comments.find(std::string(getstring(1801)).substr(0, 20)), std::string::npos) << comments;
+  EXPECT_NE(comments.find(std::string(getstring(311)).substr(0, 20)), std::string::npos) << comments;
   EXPECT_NE(comments.find("\ndisk/gone.txt: was here"), std::string::npos) << comments;
   EXPECT_STREQ(after.texts.user.text(), "Jonas");
   EXPECT_STREQ(after.texts.disk.text(), "Diskas");
@@ -453,7 +453,7 @@ TEST_F(UpdateTest, WithoutARecordedFolderOrWithItGoneNothingChanges) {
   rewrite(catalogue, [](CustomFXTreeList&, BrandingTexts& texts) { texts.source = CatalogueSource(); });
   const std::string unrecorded = read_bytes(catalogue);
   CatUpdateOutcome none = update();
-  EXPECT_STREQ(none.error.text(), getstring(1802));
+  EXPECT_STREQ(none.error.text(), getstring(312));
   EXPECT_EQ(read_bytes(catalogue), unrecorded);
 
   make_dir(disk);

@@ -265,7 +265,7 @@ TEST(SourceProbe, AnotherFileSystemIsOneWhoseUuidIsNotTheRecordedOne) {
 }
 
 TEST(SourceText, TellsEveryKnownFact) {
-  EXPECT_STREQ(source_description(CatalogueSource()).text(), getstring(1827));
+  EXPECT_STREQ(source_description(CatalogueSource()).text(), getstring(337));
   CatalogueSource s;
   s.known = true;
   s.path = "/media/Diskas";

@@ -391,7 +391,7 @@ TEST_F(CreateTree, ReplacingUnsavedChangesAsksFirst) {
     cancel(t);
     EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
     if (!questions.empty()) {
-      EXPECT_EQ(questions[0], getstring(1901));
+      EXPECT_EQ(questions[0], getstring(389));
     }
     EXPECT_EQ(went_on, c.goes_on);
     EXPECT_EQ(tree->getFirstItem(), old_top);

@@ -16,19 +16,19 @@ TEST(ErrorReason, SystemErrorsGetTheirOwnWords) {
     int err;
     int string;
   } cases[] = {
-      {ENOENT, 1906}, {EACCES, 1907},       {EPERM, 1907},  {ENOSPC, 1908},
-      {EDQUOT, 1908}, {EROFS, 1909},        {EFBIG, 1910},  {EISDIR, 1911},
-      {ENOTDIR, 1912}, {EIO, 1913},         {ENAMETOOLONG, 1914}, {ELOOP, 1914},
-      {EMFILE, 1915}, {0x7fff, 1915},
+      {ENOENT, 394}, {EACCES, 395},       {EPERM, 395},  {ENOSPC, 396},
+      {EDQUOT, 396}, {EROFS, 397},        {EFBIG, 398},  {EISDIR, 399},
+      {ENOTDIR, 400}, {EIO, 401},         {ENAMETOOLONG, 402}, {ELOOP, 402},
+      {EMFILE, 403}, {0x7fff, 403},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_reason_string(c.err), c.string) << c.err;
-    if (c.string != 1915) {
+    if (c.string != 403) {
       EXPECT_STREQ(error_reason(c.err).text(), getstring(c.string)) << c.err;
     }
   }
   // The catch-all names the system's own text, so nothing is lost.
-  EXPECT_EQ(error_reason(EMFILE), FXString().format(getstring(1915), std::strerror(EMFILE)));
+  EXPECT_EQ(error_reason(EMFILE), FXString().format(getstring(403), std::strerror(EMFILE)));
 }
 
 TEST(ErrorReason, ReasonGoesOnItsOwnLineAfterThePath) {

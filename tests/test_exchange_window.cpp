@@ -67,7 +67,7 @@ TimerHandle answer(Dialogs& d) {
           d.progress_seen = true;
         } else if (w->isMemberOf(FXMETACLASS(FXMessageBox))) {
           const std::string caption = static_cast<FXTopWindow*>(w)->getTitle().text();
-          if (message_box_text(w) == getstring(1901)) {
+          if (message_box_text(w) == getstring(389)) {
             ++d.catalogue_questions;
             answer_modal(d.replace_catalogue ? FXMessageBox::ID_CLICKED_NO : FXMessageBox::ID_CLICKED_CANCEL);
           } else if (caption == getstring(126)) {
@@ -143,7 +143,7 @@ TEST_F(ExchangeWindow, ImportReplacesTheCatalogueAsANewOne) {
   counts.excluded = 1;
   counts.without_mtime = 1;
   EXPECT_EQ(d.boxes, std::vector<std::string>{CatalogueImport::summary_text(counts).text()});
-  EXPECT_NE(d.boxes[0].find(FXString().format(getstring(2211), "1").text()), std::string::npos);
+  EXPECT_NE(d.boxes[0].find(FXString().format(getstring(284), "1").text()), std::string::npos);
   // A new catalogue: not saved yet, no file of its own, no texts of the old one.
   EXPECT_TRUE(dirty);
   EXPECT_TRUE(window->get_catalogue_file().empty());
@@ -169,7 +169,7 @@ TEST_F(ExchangeWindow, FailedOrDeclinedImportKeepsTheCatalogueOnScreen) {
   damaged.file = write("damaged.json", EXPORT.substr(0, 150));
   run(MainWindow::ID_MENU_IMPORT, damaged);
   FXString message, expected;
-  message.format(getstring(2215), "150", getstring(2219));
+  message.format(getstring(288), "150", getstring(292));
   expected.format(getstring(88), message.text());
   EXPECT_EQ(damaged.boxes, std::vector<std::string>{expected.text()});
 
@@ -188,7 +188,7 @@ TEST_F(ExchangeWindow, ExportWritesTheChosenFormat) {
   html.type = 2;
   run(MainWindow::ID_MENU_EXPORT, html);
   EXPECT_TRUE(html.progress_seen);
-  EXPECT_EQ(html.boxes, std::vector<std::string>{getstring(2207)});
+  EXPECT_EQ(html.boxes, std::vector<std::string>{getstring(280)});
   EXPECT_EQ(read_bytes(dir + "/page.html").compare(0, 15, "<!DOCTYPE html>"), 0);
 
   Dialogs json;

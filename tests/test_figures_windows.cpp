@@ -84,8 +84,8 @@ TEST_F(FiguresWindowTest, StatisticsOfTheCatalogueAndOfTheSelectedDirectory) {
   EXPECT_TRUE(s->shown());
   EXPECT_EQ(modal_window(), nullptr);
   EXPECT_FALSE(s->of_selection());
-  EXPECT_EQ(std::string(s->lab_counts->getText().text()), format(2120, "4", "4", "1", "730 B"));
-  EXPECT_EQ(std::string(s->lab_deepest->getText().text()), format(2121, "3", "Disk/a/photo.jpg", ""));
+  EXPECT_EQ(std::string(s->lab_counts->getText().text()), format(254, "4", "4", "1", "730 B"));
+  EXPECT_EQ(std::string(s->lab_deepest->getText().text()), format(255, "3", "Disk/a/photo.jpg", ""));
   EXPECT_EQ(rows(s->extensions), (std::vector<std::string>{".mp3\t1\t500\t68,5 %", ".jpg\t2\t200\t27,4 %",
                                                            ".txt\t1\t30\t4,1 %"}));
   ASSERT_EQ(s->largest->getNumItems(), 4);
@@ -103,7 +103,7 @@ TEST_F(FiguresWindowTest, StatisticsOfTheCatalogueAndOfTheSelectedDirectory) {
   s->handle(s->optm_scope, FXSEL(SEL_COMMAND, StatsWindow::ID_SCOPE), nullptr);
   EXPECT_TRUE(s->of_selection());
   EXPECT_EQ(std::string(s->lab_scope->getText().text()), "Disk/b");
-  EXPECT_EQ(std::string(s->lab_counts->getText().text()), format(2120, "0", "2", "0", "600 B"));
+  EXPECT_EQ(std::string(s->lab_counts->getText().text()), format(254, "0", "2", "0", "600 B"));
 }
 
 TEST_F(FiguresWindowTest, ExtensionTableSortsByTheClickedCaption) {
@@ -138,13 +138,13 @@ TEST_F(FiguresWindowTest, DuplicatesAreGroupedByNameAndShownByDoubleClick) {
   DuplicatesWindow* d = open_duplicates();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->shown());
-  EXPECT_EQ(std::string(d->lab_key->getText().text()), getstring(2133));
-  EXPECT_EQ(std::string(d->lab_summary->getText().text()), format(2134, "1", "2", "100 B"));
+  EXPECT_EQ(std::string(d->lab_key->getText().text()), getstring(267));
+  EXPECT_EQ(std::string(d->lab_summary->getText().text()), format(268, "1", "2", "100 B"));
   FXFoldingItem* group = d->groups->getFirstItem();
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->getNext(), nullptr);
   FXString label;
-  label.format(getstring(2136), "photo.jpg", "2");
+  label.format(getstring(270), "photo.jpg", "2");
   EXPECT_EQ(std::string(group->getText().text()), std::string(label.text()) + "\t100\t100");
   FXFoldingItem* second = group->getFirst()->getNext();
   ASSERT_NE(second, nullptr);

@@ -14,37 +14,22 @@ std::u16string wide(const FXnchar* s) {
 }
 }  // namespace
 
-TEST(StringTable, HoldsEntriesZeroTo234AndTheLibrarysOnly) {
+TEST(StringTable, HoldsEntriesZeroTo403Only) {
   Internationalization* t = Internationalization::instance();
-  for (int id = 0; id <= 234; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(235), nullptr);
-  // The library of catalogues.
-  EXPECT_EQ(t->getstring(1700), nullptr);
-  for (int id = 1701; id <= 1740; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(1741), nullptr);
-  EXPECT_STREQ(t->getstring(1717), "Failų sąrašų biblioteka...\tCtrl+L");
-  // The messages that take the library file's name, and a system's reason.
-  for (int id : {1702, 1703, 1704, 1706, 1707, 1711}) EXPECT_NE(std::string(t->getstring(id)).find("%s"), std::string::npos) << id;
-  EXPECT_NE(std::string(t->getstring(1705)).find("vantis-cat library rebuild"), std::string::npos);
+  for (int id = 0; id <= 403; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
+  EXPECT_EQ(t->getstring(404), nullptr);
   EXPECT_EQ(t->getstring(-1), nullptr);
-  // The size map, the statistics and the duplicates.
-  for (int id = 2101; id <= 2139; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(2140), nullptr);
-  EXPECT_STREQ(t->getstring(2112), "%s — smulkūs įrašai: %s, %s");
-  // Exchange with other programs: menus, dialogs, import messages, the web page.
-  for (int id = 2201; id <= 2237; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(2200), nullptr);
-  EXPECT_EQ(t->getstring(2238), nullptr);
-  // Updating, comparing and verifying catalogues.
-  for (int id = 1801; id <= 1838; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(1800), nullptr);
-  EXPECT_EQ(t->getstring(1839), nullptr);
-  EXPECT_STREQ(t->getstring(1803), "Atnaujinti iš disko...");
-  // Everyday use: the unsaved-changes questions and their buttons, the
-  // reasons of failed loads and saves.
-  for (int id = 1901; id <= 1915; ++id) EXPECT_NE(t->getstring(id), nullptr) << id;
-  EXPECT_EQ(t->getstring(1900), nullptr);
-  EXPECT_EQ(t->getstring(1916), nullptr);
+  // The size map, the statistics and the duplicates (235 to 273); exchange
+  // with other programs (274 to 310); updating, comparing and verifying
+  // (311 to 348); the library of catalogues (349 to 388); everyday use: the
+  // unsaved-changes questions and their buttons, the reasons of failed loads
+  // and saves (389 to 403). One entry of each, to hold the blocks in place.
+  EXPECT_STREQ(t->getstring(246), "%s — smulkūs įrašai: %s, %s");
+  EXPECT_STREQ(t->getstring(313), "Atnaujinti iš disko...");
+  EXPECT_STREQ(t->getstring(365), "Failų sąrašų biblioteka...\tCtrl+L");
+  // The library's messages that take the library file's name, and a system's reason.
+  for (int id : {350, 351, 352, 354, 355, 359}) EXPECT_NE(std::string(t->getstring(id)).find("%s"), std::string::npos) << id;
+  EXPECT_NE(std::string(t->getstring(353)).find("vantis-cat library rebuild"), std::string::npos);
   EXPECT_STREQ(t->getstring(0), "Pradžia...");
   EXPECT_STREQ(t->getstring(201),
                "Deja, lokalizuoti numatytąją naršyklę žiniatinklyje jūsų sistemoje neįmanoma.\nPrašome rankiniu "
@@ -62,8 +47,8 @@ TEST(StringTable, ExchangeFormatsTakeTheirValues) {
   const struct {
     int id;
     int values;
-  } cases[] = {{2210, 3}, {2211, 1}, {2212, 1}, {2213, 1}, {2214, 1}, {2215, 2}, {2222, 1}, {2223, 1},
-               {2224, 1}, {2225, 1}, {2226, 1}, {2230, 1}, {2231, 1}, {2233, 3}, {2237, 1}};
+  } cases[] = {{283, 3}, {284, 1}, {285, 1}, {286, 1}, {287, 1}, {288, 2}, {295, 1}, {296, 1},
+               {297, 1}, {298, 1}, {299, 1}, {303, 1}, {304, 1}, {306, 3}, {310, 1}};
   for (const auto& c : cases) {
     const std::string text = Internationalization::instance()->getstring(c.id);
     int values = 0;
@@ -73,7 +58,7 @@ TEST(StringTable, ExchangeFormatsTakeTheirValues) {
     }
     EXPECT_EQ(values, c.values) << c.id;
   }
-  for (int id = 2201; id <= 2237; ++id) {
+  for (int id = 274; id <= 310; ++id) {
     bool listed = false;
     for (const auto& c : cases) listed = listed || c.id == id;
     if (!listed) {

@@ -208,7 +208,8 @@ TEST(Library, BadCatalogueFilesAreListedWithTheirErrorAndStopNothing) {
       {"1-truncated.vantis", gz.substr(0, gz.size() / 2), read_failure_message(ReadFailure::damaged).text()},
       {"2-text.vantis", "just some text\n", read_failure_message(ReadFailure::damaged).text()},
       {"3-empty.vantis", "", read_failure_message(ReadFailure::damaged).text()},
-      {"4-random.vantis", std::string("\x1f\x8b\x08\x00garbage\xff\x00\x13", 16), read_failure_message(ReadFailure::damaged).text()},
+      {"4-random.vantis", std::string("\x1f\x8b\x08\x00garbage\xff\x00\x13", 14),
+       read_failure_message(ReadFailure::damaged).text()},
       {"5-no-catalogue.vantis", "<?xml version=\"1.0\"?><other/>", read_failure_message(ReadFailure::damaged).text()},
       {"6-good.vantis", gz, ""},
   };
@@ -255,7 +256,7 @@ TEST(Library, AFileReplacedWhileItIsReadIsReadAgain) {
   const LibraryReport again = library.refresh(nullptr, true);
   EXPECT_EQ(again.failed, 1u);
   ASSERT_EQ(again.problems.size(), 1u);
-  EXPECT_EQ(again.problems[0].message, getstring(1709));
+  EXPECT_EQ(again.problems[0].message, getstring(357));
   // The last complete index stays.
   EXPECT_EQ(search(library, "*.txt").paths.at(file), std::vector<std::string>{"D/new.txt"});
 }
@@ -287,21 +288,21 @@ TEST(Library, ABrokenLibraryFileIsNamedAndRebuiltAside) {
     size_t salvaged;
   } cases[] = {
       {"random bytes", [](const std::string& f) { write_file(f, std::string(5000, '\x5a') + "random"); }, K::foreign,
-       1702, 0},
+       350, 0},
       {"another program's database", [&](const std::string& f) { sql(f, "CREATE TABLE notes(x); INSERT INTO notes VALUES (1)"); },
-       K::foreign, 1702, 0},
+       K::foreign, 350, 0},
       {"a newer Vantis's library",
        [&](const std::string& f) {
          write_file(f, sound_bytes);
          sql(f, "PRAGMA user_version=99");
        },
-       K::newer, 1703, 1},
+       K::newer, 351, 1},
       {"a table gone",
        [&](const std::string& f) {
          write_file(f, sound_bytes);
          sql(f, "DROP TABLE grams");
        },
-       K::damaged, 1704, 1},
+       K::damaged, 352, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -317,7 +318,7 @@ TEST(Library, ABrokenLibraryFileIsNamedAndRebuiltAside) {
       EXPECT_TRUE(e.needs_rebuild());
       FXString first;
       first.format(getstring(c.message), file.c_str());
-      EXPECT_EQ(std::string(e.what()), std::string(first.text()) + "\n" + getstring(1705));
+      EXPECT_EQ(std::string(e.what()), std::string(first.text()) + "\n" + getstring(353));
     }
     std::string kept;
     Library again(file);
@@ -434,7 +435,7 @@ TEST(Library, NoLibraryFileIsAnEmptyLibraryAndNotMade) {
   EXPECT_FALSE(library.exists());
   const LibraryReport r = library.remove({dir / "x.vantis"});
   ASSERT_EQ(r.bad_paths.size(), 1u);
-  EXPECT_EQ(r.bad_paths[0].message, getstring(1710));
+  EXPECT_EQ(r.bad_paths[0].message, getstring(358));
 }
 
 TEST(LibraryFiles, TheUsualPlaceFollowsTheEnvironment) {

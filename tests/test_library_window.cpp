@@ -106,7 +106,7 @@ TEST_F(LibraryWindowTest, CtrlLOpensTheTableOfCatalogues) {
   EXPECT_EQ(cells(w->catalogues, 0), (std::vector<std::string>{"DVD A", "DVD B"}));
   EXPECT_EQ(cells(w->catalogues, 1), (std::vector<std::string>{"Ona", "Ona"}));
   EXPECT_EQ(cells(w->catalogues, 2), (std::vector<std::string>{"5", "4"}));
-  EXPECT_EQ(cells(w->catalogues, 7), (std::vector<std::string>{getstring(1714), getstring(1714)}));
+  EXPECT_EQ(cells(w->catalogues, 7), (std::vector<std::string>{getstring(362), getstring(362)}));
   EXPECT_EQ(cells(w->catalogues, 8), (std::vector<std::string>{a, b}));
   // No source was recorded: the scan time and the free space are empty.
   EXPECT_EQ(cells(w->catalogues, 4), (std::vector<std::string>{"", ""}));
@@ -152,14 +152,15 @@ TEST_F(LibraryWindowTest, AResultOpensItsCatalogueAndShowsTheEntry) {
   LibraryWindow* w = open_library();
   type("*IMG_4412*");
   ASSERT_EQ(w->results->getNumItems(), 1);
-  // Unsaved changes on screen: the load asks first, as it always does.
+  // Unsaved changes on screen: the load asks first, as it always does, and
+  // goes on without saving them.
   dirty = true;
   int questions = 0;
   TimerHandle answer = when([&] {
     FXWindow* m = modal_window();
     if (!m) return false;
-    if (m->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(m) == getstring(202)) ++questions;
-    answer_modal(FXMessageBox::ID_CLICKED_YES);
+    if (m->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(m) == getstring(389)) ++questions;
+    answer_modal(FXMessageBox::ID_CLICKED_NO);
     return false;
   });
   FXEvent ev{};
@@ -210,7 +211,7 @@ TEST_F(LibraryWindowTest, ARefreshRunsInTheBackgroundWhileTheWindowAnswers) {
   ASSERT_TRUE(pump_until([w] { return !w->searching(); }, 30000));
   EXPECT_EQ(w->results->getNumItems(), 0);
   FXString done;
-  done.format(getstring(1733), "1", "1", "0", "0");
+  done.format(getstring(381), "1", "1", "0", "0");
   EXPECT_EQ(w->lab_status->getText(), done);
   EXPECT_EQ(cells(w->catalogues, 2), (std::vector<std::string>{"4", "4"}));
 }
@@ -251,7 +252,7 @@ TEST_F(LibraryWindowTest, ADamagedLibraryIsNamedBesideItsButtons) {
   LibraryWindow* w = open_library();
   EXPECT_EQ(w->catalogues->getNumItems(), 0);
   FXString first;
-  first.format(getstring(1702), library.c_str());
+  first.format(getstring(350), library.c_str());
   EXPECT_EQ(w->lab_status->getText().find(first), 0);
   // The search says so too, and the rebuild mends it.
   type("*");

@@ -162,7 +162,7 @@ Outcome load_bytes(const std::string& bytes, bool compress) {
 // String 84 with the file's path and the reason below it, as a refused
 // file is reported.
 std::string e84(const std::string& path) {
-  return std::string(getstring(84)) + "\n" + path + ": " + getstring(1905);
+  return std::string(getstring(84)) + "\n" + path + ": " + getstring(393);
 }
 
 struct Case {
@@ -351,7 +351,7 @@ TEST(Loader, FileThatCannotBeOpenedReports83AndWhy) {
   const struct {
     std::string path;
     int reason;
-  } cases[] = {{tmp.path("missing.vantis"), 1906}, {tmp.path(""), 1911}, {tmp.path("missing/x.vantis"), 1906}};
+  } cases[] = {{tmp.path("missing.vantis"), 394}, {tmp.path(""), 399}, {tmp.path("missing/x.vantis"), 394}};
   for (const auto& c : cases) {
     Outcome out = load_file(c.path);
     EXPECT_FALSE(out.ok);

@@ -11,6 +11,10 @@ void set_test_app(FXApp* app, bool has_display);
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // A main window names the user's library; the tests' windows must never
+  // reach the library of the machine they run on. A test of the library
+  // names a file of its own.
+  setenv("VANTIS_LIBRARY", "/nonexistent/vantis-tests/library.sqlite3", 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
 
   FXApp app("vantis-tests", "vantis-tests");

@@ -74,11 +74,11 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
                          {t->getstring(15), MainWindow::ID_MENU_NEW},
                          {t->getstring(16), MainWindow::ID_MENU_LOAD_REPORT},
                          {t->getstring(17), MainWindow::ID_MENU_SAVE_REPORT},
-                         {t->getstring(2202), MainWindow::ID_MENU_IMPORT},
-                         {t->getstring(2201), MainWindow::ID_MENU_EXPORT},
-                         {t->getstring(1803), MainWindow::ID_MENU_UPDATE},
-                         {t->getstring(1804), MainWindow::ID_MENU_COMPARE},
-                         {FXString(t->getstring(1717)).section('\t', 0).text(), MainWindow::ID_MENU_LIBRARY},
+                         {t->getstring(275), MainWindow::ID_MENU_IMPORT},
+                         {t->getstring(274), MainWindow::ID_MENU_EXPORT},
+                         {t->getstring(313), MainWindow::ID_MENU_UPDATE},
+                         {t->getstring(314), MainWindow::ID_MENU_COMPARE},
+                         {FXString(t->getstring(365)).section('\t', 0).text(), MainWindow::ID_MENU_LIBRARY},
                          {"-", 0},
                          {t->getstring(19), MainWindow::ID_MENU_QUIT},
                      }));
@@ -95,17 +95,17 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
   EXPECT_EQ(tree_menu, (std::vector<MenuEntry>{
                            {t->getstring(25), MainWindow::ID_MENU_SHOW_COMMENTS},
                            {FXString(t->getstring(206)).section('\t', 0).text(), MainWindow::ID_MENU_SEARCH},
-                           {t->getstring(2116), MainWindow::ID_MENU_STATS},
-                           {t->getstring(2130), MainWindow::ID_MENU_DUPLICATES},
+                           {t->getstring(250), MainWindow::ID_MENU_STATS},
+                           {t->getstring(264), MainWindow::ID_MENU_DUPLICATES},
                        }));
   EXPECT_EQ(menu_entries(window->menu_view),
             (std::vector<MenuEntry>{{t->getstring(21), MainWindow::ID_FILE_LIST_TOGGLE_SHOWN},
-                                    {t->getstring(2101), MainWindow::ID_SIZE_MAP_TOGGLE_SHOWN},
-                                    {t->getstring(2102), MainWindow::ID_MENU_SAVE_SIZE_MAP}}));
+                                    {t->getstring(235), MainWindow::ID_SIZE_MAP_TOGGLE_SHOWN},
+                                    {t->getstring(236), MainWindow::ID_MENU_SAVE_SIZE_MAP}}));
 
   EXPECT_EQ(menu_entries(window->menu_help),
             (std::vector<MenuEntry>{{t->getstring(112), MainWindow::ID_MENU_HELP_ABOUT},
-                                    {t->getstring(1825), MainWindow::ID_MENU_CATALOGUE_ABOUT}}));
+                                    {t->getstring(335), MainWindow::ID_MENU_CATALOGUE_ABOUT}}));
 
   std::vector<std::string> titles;
   for (FXWindow* w = window->menu->getFirst(); w; w = w->getNext())
@@ -164,10 +164,10 @@ TEST_F(MainWindowTest, QuitOrCloseWithChangesOffersSaveDontSaveOrCancel) {
   } cases[] = {
       {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 10, nullptr, false},
       {SEL_CLOSE, 0, 10, nullptr, false},
-      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 1904, nullptr, true},
-      {SEL_CLOSE, 0, 1904, nullptr, true},
-      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 1903, nullptr, false},
-      {SEL_CLOSE, 0, 1903, "saved", true},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 392, nullptr, true},
+      {SEL_CLOSE, 0, 392, nullptr, true},
+      {SEL_COMMAND, MainWindow::ID_MENU_QUIT, 391, nullptr, false},
+      {SEL_CLOSE, 0, 391, "saved", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.button));
@@ -199,9 +199,9 @@ TEST_F(MainWindowTest, QuitOrCloseWithChangesOffersSaveDontSaveOrCancel) {
     EXPECT_EQ(runs_until_quit(c.save_as ? 10000 : 1500), c.quits);
     cancel(answering);
     pump();
-    EXPECT_STREQ(asked.text(), getstring(1902));
-    EXPECT_EQ(buttons, (std::vector<std::string>{strip_hot_key(1904), strip_hot_key(10), strip_hot_key(1903)}));
-    EXPECT_EQ(save_dialog_seen, c.button == 1903);
+    EXPECT_STREQ(asked.text(), getstring(390));
+    EXPECT_EQ(buttons, (std::vector<std::string>{strip_hot_key(392), strip_hot_key(10), strip_hot_key(391)}));
+    EXPECT_EQ(save_dialog_seen, c.button == 391);
     EXPECT_EQ(dirty, !c.save_as);
     EXPECT_EQ(access((dir + "/saved.vantis").c_str(), F_OK) == 0, c.save_as != nullptr);
   }

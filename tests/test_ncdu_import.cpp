@@ -384,7 +384,7 @@ TEST_F(ImportFiles, MessagesNameTheFaultAndItsOffset) {
     gz[gz.size() - 8] ^= 0x55;
     return gz;
   }();
-  const std::string gzip_fault = std::string(getstring(2230)).substr(0, std::string(getstring(2230)).find("%s"));
+  const std::string gzip_fault = std::string(getstring(303)).substr(0, std::string(getstring(303)).find("%s"));
   const std::string cut = gzip_bytes(SAMPLE).substr(0, 100);
   const struct {
     const char* name;
@@ -392,12 +392,12 @@ TEST_F(ImportFiles, MessagesNameTheFaultAndItsOffset) {
     std::string message;
   } cases[] = {
       {"bad.json", ROOT + "{\"name\":\"f\",\"asize\":-1}]]",
-       FXString().format(getstring(2215), std::to_string(ENTRY + 20).c_str(),
-                         FXString().format(getstring(2226), "asize").text())
+       FXString().format(getstring(288), std::to_string(ENTRY + 20).c_str(),
+                         FXString().format(getstring(299), "asize").text())
            .text()},
       {"short.json", SAMPLE.substr(0, 37),
-       FXString().format(getstring(2215), "37", getstring(2219)).text()},
-      {"cut.json.gz", cut, FXString().format(getstring(2230), "100").text()},
+       FXString().format(getstring(288), "37", getstring(292)).text()},
+      {"cut.json.gz", cut, FXString().format(getstring(303), "100").text()},
       {"damaged.json.gz", damaged, ""},
   };
   for (const auto& c : cases) {
@@ -414,7 +414,7 @@ TEST_F(ImportFiles, MessagesNameTheFaultAndItsOffset) {
   std::string message;
   ImportCounts counts;
   EXPECT_FALSE(run(dir, sink, message, counts));
-  EXPECT_EQ(message, FXString().format(getstring(2231), std::strerror(EISDIR)).text());
+  EXPECT_EQ(message, FXString().format(getstring(304), std::strerror(EISDIR)).text());
 }
 
 // vantis-cat import: a catalogue appears only from a whole good export, and

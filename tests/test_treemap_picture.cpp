@@ -167,7 +167,7 @@ TEST_F(TreemapPictureTest, StatusTextsNameThePathAndSize) {
   // The byte that is not UTF-8 shows as the viewer's mark for it.
   const std::string sub_path = std::string("Disk/bad") + display_mark() + " name";
   FXString small;
-  small.format(getstring(2112), sub_path.c_str(), "3", "3 B");
+  small.format(getstring(246), sub_path.c_str(), "3", "3 B");
   EXPECT_EQ(texts, (std::vector<std::string>{"Disk — 1,2 MB (1,234,570 B)",
                                              sub_path + " — 1,2 MB (1,234,570 B)",
                                              sub_path + "/big.iso — 1,2 MB (1,234,567 B)", small.text()}));

@@ -177,7 +177,7 @@ TEST_F(UpdateWindow, RejectedChangesLeaveTheCatalogueAndAcceptedOnesReplaceIt) {
           CreateTreeWindow* d = modal_of<CreateTreeWindow>();
           if (!d) return false;
           folder_shown = d->folder_field->getText().text();
-          EXPECT_STREQ(d->getTitle().text(), getstring(1805));
+          EXPECT_STREQ(d->getTitle().text(), getstring(315));
           press(d, CreateTreeWindow::ID_START);
           return true;
         })
@@ -206,7 +206,7 @@ TEST_F(UpdateWindow, RejectedChangesLeaveTheCatalogueAndAcceptedOnesReplaceIt) {
     EXPECT_TRUE(steps.done());
     EXPECT_EQ(folder_shown, folder);
     FXString expected_counts;
-    expected_counts.format(getstring(1819), "1", "1", "0", "1");
+    expected_counts.format(getstring(329), "1", "1", "0", "1");
     EXPECT_EQ(counts, expected_counts.text());
     EXPECT_NE(vanished.find('1'), std::string::npos) << vanished;
     if (!accept) {
@@ -292,10 +292,10 @@ TEST_F(UpdateWindow, TheChangesWindowFiltersAndLeadsToTheEntries) {
   // added d t/docs/new, added f t/docs/new/fresh.txt, removed t/docs/gone.txt,
   // comment and mark of t/docs/same.txt: in path order.
   ASSERT_EQ(changes.rows->getNumItems(), 4);
-  EXPECT_STREQ(changes.rows->getItemText(0).before('\t').text(), getstring(1815));
+  EXPECT_STREQ(changes.rows->getItemText(0).before('\t').text(), getstring(325));
   EXPECT_EQ(changes.rows->getItemText(0).section('\t', 1), "t/docs/gone.txt");
-  EXPECT_EQ(changes.rows->getItemText(3).section('\t', 2), FXString("old note; ") + getstring(1836));
-  EXPECT_EQ(changes.rows->getItemText(3).section('\t', 3), FXString("new note; ") + getstring(1835));
+  EXPECT_EQ(changes.rows->getItemText(3).section('\t', 2), FXString("old note; ") + getstring(346));
+  EXPECT_EQ(changes.rows->getItemText(3).section('\t', 3), FXString("new note; ") + getstring(345));
 
   // The filter through the option menu, as a choice there sends it.
   changes.handle(changes.optm_filter, FXSEL(SEL_COMMAND, ChangesWindow::ID_FILTER),

@@ -238,7 +238,7 @@ int cat_search(int argc, char** argv) {
   Library library(file);
   if (!library.exists()) {
     FXString text;
-    text.format(getstring(1711), file.c_str());
+    text.format(getstring(359), file.c_str());
     std::fprintf(stderr, "vantis-cat: %s\n", text.text());
     return 0;
   }
@@ -255,7 +255,7 @@ int cat_search(int argc, char** argv) {
     return EXIT_FAILED;
   }
   const int status = output_status(out);
-  for (const std::string& p : unknown) complain(p, getstring(1710));
+  for (const std::string& p : unknown) complain(p, getstring(358));
   return unknown.empty() ? status : EXIT_FAILED;
 }
 
@@ -309,7 +309,7 @@ int cat_library(int argc, char** argv) {
       const LibraryReport r = library.rebuild(&progress, &kept);
       if (!kept.empty()) {
         FXString text;
-        text.format(getstring(1712), kept.c_str());
+        text.format(getstring(360), kept.c_str());
         complain(file, text.text());
       }
       return finish(r, indexing_summary(r), quiet);

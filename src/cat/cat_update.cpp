@@ -165,7 +165,7 @@ CatUpdateOutcome cat_update(FXApp* app, const CatUpdateRequest& request,
   }
   outcome.dir = request.dir.empty() ? std::string(recorded.path.text()) : request.dir;
   if (outcome.dir.empty()) {
-    give_up(getstring(1802));
+    give_up(getstring(312));
     return outcome;
   }
   CatalogueSource now;

@@ -51,7 +51,7 @@ CatVerifyOutcome cat_verify(FXApp* app, const CatVerifyRequest& request,
   }
   outcome.dir = request.dir.empty() ? std::string(texts.source.path.text()) : request.dir;
   if (outcome.dir.empty()) {
-    outcome.error = getstring(1802);
+    outcome.error = getstring(312);
     return outcome;
   }
   VerifyStage stage(outcome);

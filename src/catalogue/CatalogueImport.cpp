@@ -39,10 +39,10 @@ FXString CatalogueImport::summary_text(const ImportCounts& counts) {
   CustomFXTreeItem::getSizeString(counts.dirs, dirs);
   CustomFXTreeItem::getSizeString(counts.files, files);
   CustomFXTreeItem::getSizeString(counts.bytes, bytes);
-  text.format(getstring(2210), dirs.text(), files.text(), bytes.text());
-  append_line(text, 2211, counts.excluded);
-  append_line(text, 2212, counts.unreadable);
-  append_line(text, 2213, counts.without_mtime);
-  append_line(text, 2214, counts.clamped_times);
+  text.format(getstring(283), dirs.text(), files.text(), bytes.text());
+  append_line(text, 284, counts.excluded);
+  append_line(text, 285, counts.unreadable);
+  append_line(text, 286, counts.without_mtime);
+  append_line(text, 287, counts.clamped_times);
   return text;
 }

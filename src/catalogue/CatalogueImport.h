@@ -35,8 +35,8 @@ class CatalogueImport {
   // catalogue.
   void commit(CustomFXTreeList& visible);
 
-  // What the import brought in (string 2210), then one line for each kind
-  // of entry it left out or changed (2211 to 2214), when there were any.
+  // What the import brought in (string 283), then one line for each kind
+  // of entry it left out or changed (284 to 287), when there were any.
   static FXString summary_text(const ImportCounts& counts);
 
  private:

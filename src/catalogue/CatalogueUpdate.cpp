@@ -63,7 +63,7 @@ FXString CatalogueUpdate::comments_text(const FXString& comments, int64_t when) 
   FXString date;
   format_date(date, static_cast<FXint>(when < INT_MIN ? INT_MIN : when > INT_MAX ? INT_MAX : when));
   FXString heading;
-  heading.format(getstring(1801), date.text());
+  heading.format(getstring(311), date.text());
   FXString text = comments;
   if (!text.empty()) text.append("\n\n");
   text.append(heading);

@@ -56,7 +56,7 @@ class CatalogueUpdate {
   const std::vector<Vanished>& vanished() const { return gone; }
 
   // comments followed, when comments vanished, by a blank line, the
-  // heading (string 1801) with the date of when, and one line per comment:
+  // heading (string 311) with the date of when, and one line per comment:
   // its path, ": " and the comment.
   FXString comments_text(const FXString& comments, int64_t when) const;
 

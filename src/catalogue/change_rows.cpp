@@ -19,30 +19,30 @@ void append_facts(FXString& out, const EntryTable& t, uint32_t i) {
   FXString date;
   format_date(date, t[i].mtime);
   FXString facts;
-  facts.format(getstring(1834), size.text(), date.text());
+  facts.format(getstring(344), size.text(), date.text());
   out.append(facts);
 }
 
 void append_user_data(FXString& out, const EntryTable& t, uint32_t i, uint8_t what) {
   if (what & CatalogueDiff::COMMENT) append_readable(out, t.comment(i), t.comment_len(i));
   if ((what & CatalogueDiff::COMMENT) && (what & CatalogueDiff::MARK)) out.append("; ");
-  if (what & CatalogueDiff::MARK) out.append(getstring(t[i].checked ? 1835 : 1836));
+  if (what & CatalogueDiff::MARK) out.append(getstring(t[i].checked ? 345 : 346));
 }
 
 int kind_text(CatalogueDiff::Kind kind) {
   switch (kind) {
     case CatalogueDiff::Kind::added:
-      return 1814;
+      return 324;
     case CatalogueDiff::Kind::removed:
-      return 1815;
+      return 325;
     case CatalogueDiff::Kind::changed:
-      return 1816;
+      return 326;
     case CatalogueDiff::Kind::moved:
-      return 1817;
+      return 327;
     case CatalogueDiff::Kind::user_data:
-      return 1818;
+      return 328;
   }
-  return 1814;
+  return 324;
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ enum class ChangeFilter { all, added, removed, changed, moved, user_data };
 
 bool filter_shows(ChangeFilter filter, CatalogueDiff::Kind kind);
 
-// The row's text: the kind (strings 1814 to 1818), the path, what was and
+// The row's text: the kind (strings 324 to 328), the path, what was and
 // what is, separated by tabs. A file is described by its size and
-// modification time (string 1834), a move by its new path in the last
-// column, a comment or mark change by the comments and marks (1835, 1836).
+// modification time (string 344), a move by its new path in the last
+// column, a comment or mark change by the comments and marks (345, 346).
 // Names that are not well-formed UTF-8 are shown readably.
 FXString change_row_text(const CatalogueDiff& diff, const ChangeRow& row);
 

@@ -170,6 +170,6 @@ FXString read_failure_message(ReadFailure failure, const ReadLimits& limits) {
 FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error, const ReadLimits& limits) {
   const FXString message = read_failure_message(failure, limits);
   if (failure == ReadFailure::cannot_open && os_error) return with_reason(message, path, error_reason(os_error));
-  if (failure == ReadFailure::damaged) return with_reason(message, path, getstring(1905));
+  if (failure == ReadFailure::damaged) return with_reason(message, path, getstring(393));
   return message;
 }

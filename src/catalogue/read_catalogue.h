@@ -60,7 +60,7 @@ FXString read_failure_message(ReadFailure failure, const ReadLimits& limits = Re
 
 // The message for a failure to read the file at path, with the path and the
 // reason on a line below it when there is one to tell: the system's reason
-// (os_error) for a file that cannot be opened, string 1905 for one that is
+// (os_error) for a file that cannot be opened, string 393 for one that is
 // not a catalogue. Empty for none.
 FXString read_failure_report(ReadFailure failure, const FXString& path, int os_error,
                              const ReadLimits& limits = ReadLimits());

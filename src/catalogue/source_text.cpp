@@ -53,15 +53,15 @@ FXString binary_size(uint64_t bytes) {
 }
 
 FXString source_description(const CatalogueSource& source) {
-  if (!source.known) return getstring(1827);
+  if (!source.known) return getstring(337);
   FXString text;
-  add_line(text, 1828, source.path);
-  if (!source.host.empty()) add_line(text, 1829, source.host);
-  if (!source.fs_uuid.empty()) add_line(text, 1830, source.fs_uuid);
-  if (!source.fs_label.empty()) add_line(text, 1831, source.fs_label);
+  add_line(text, 338, source.path);
+  if (!source.host.empty()) add_line(text, 339, source.host);
+  if (!source.fs_uuid.empty()) add_line(text, 340, source.fs_uuid);
+  if (!source.fs_label.empty()) add_line(text, 341, source.fs_label);
   if (source.space_known) {
     FXString line;
-    line.format(getstring(1832), size_text(source.total_bytes).text(), size_text(source.free_bytes).text());
+    line.format(getstring(342), size_text(source.total_bytes).text(), size_text(source.free_bytes).text());
     text.append('\n');
     text.append(line);
   }
@@ -69,6 +69,6 @@ FXString source_description(const CatalogueSource& source) {
   format_date(when, static_cast<FXint>(source.scan_time < INT_MIN   ? INT_MIN
                                        : source.scan_time > INT_MAX ? INT_MAX
                                                                     : source.scan_time));
-  add_line(text, 1833, when);
+  add_line(text, 343, when);
   return text;
 }

@@ -6,10 +6,10 @@
 #include "catalogue/CatalogueSource.h"
 #include "fox_string.h"
 
-// One line per fact that is known: the folder (string 1828), the host
-// (1829), the file system's UUID (1830) and label (1831), its size and free
-// space when the scan ran (1832, each as grouped bytes and in binary units)
-// and the time of the scan (1833); string 1827 alone when the catalogue
+// One line per fact that is known: the folder (string 338), the host
+// (339), the file system's UUID (340) and label (341), its size and free
+// space when the scan ran (342, each as grouped bytes and in binary units)
+// and the time of the scan (343); string 337 alone when the catalogue
 // records no source. Texts that are not well-formed UTF-8 are shown
 // readably.
 FXString source_description(const CatalogueSource& source);

@@ -157,7 +157,7 @@ void append_minute(std::string& out, int64_t t) {
 std::string page_title(const BrandingTexts& texts) {
   if (!texts.branding_caption.empty()) return texts.branding_caption.text();
   if (!texts.disk.empty()) return texts.disk.text();
-  return getstring(2232);
+  return getstring(305);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ HtmlExport::HtmlExport(CatOutput& out, const BrandingTexts& texts, FXulong dirs,
   if (any) line += "</dl>\n";
   FXString summary;
   FXString d, f, b;
-  summary.format(getstring(2233), CustomFXTreeItem::getSizeString(dirs, d).text(),
+  summary.format(getstring(306), CustomFXTreeItem::getSizeString(dirs, d).text(),
                  CustomFXTreeItem::getSizeString(files, f).text(), CustomFXTreeItem::getSizeString(bytes, b).text());
   line += "<p class=\"summary\">";
   append_html_text(line, summary.text(), static_cast<size_t>(summary.length()));
@@ -202,11 +202,11 @@ HtmlExport::HtmlExport(CatOutput& out, const BrandingTexts& texts, FXulong dirs,
   line += " <input type=\"search\" id=\"q\" autocomplete=\"off\"></label><label><input type=\"checkbox\" id=\"qc\"> ";
   append_entry(line, 221);
   line += "</label><button type=\"button\" id=\"open\">";
-  append_entry(line, 2234);
+  append_entry(line, 307);
   line += "</button><button type=\"button\" id=\"close\">";
-  append_entry(line, 2235);
+  append_entry(line, 308);
   line += "</button><span id=\"found\" role=\"status\"></span></div>\n<p class=\"legend\">";
-  append_entry(line, 2236);
+  append_entry(line, 309);
   line += "</p>\n<ul class=\"tree\">\n";
   out.write(line);
 }
@@ -217,7 +217,7 @@ void HtmlExport::finish() {
   append_minute(when, now);
   when += " UTC";
   FXString text;
-  text.format(getstring(2237), when.c_str());
+  text.format(getstring(310), when.c_str());
   append_html_text(line, text.text(), static_cast<size_t>(text.length()));
   line += "</footer>\n<script>\nvar FOUND = \"";
   const char* found = getstring(224);

@@ -17,7 +17,7 @@ class vn_text;
 // The catalogue as one self-contained web page for someone without the
 // viewer: no request leaves it (styles and script are inside, nothing is
 // fetched), and it reads without its script too. At the top, the title
-// (caption, else disk, else string 2232) and the owner texts; then the tree
+// (caption, else disk, else string 305) and the owner texts; then the tree
 // as nested lists that open and close (<details>), the top level open,
 // each directory with its total size and comment, each file with its size,
 // modification time in UTC and comment, marks shown as in the viewer. The

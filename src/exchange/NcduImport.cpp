@@ -43,15 +43,15 @@ void add_saturating(FXulong& total, FXulong value) {
 FXString json_error_text(JsonReader::Error e, size_t max_depth, size_t max_text) {
   FXString text;
   switch (e) {
-    case JsonReader::Error::truncated: return getstring(2219);
-    case JsonReader::Error::control_character: return getstring(2220);
-    case JsonReader::Error::bad_escape: return getstring(2221);
-    case JsonReader::Error::too_deep: return text.format(getstring(2222), count_figure(max_depth).text());
-    case JsonReader::Error::too_long: return text.format(getstring(2223), count_figure(max_text).text());
+    case JsonReader::Error::truncated: return getstring(292);
+    case JsonReader::Error::control_character: return getstring(293);
+    case JsonReader::Error::bad_escape: return getstring(294);
+    case JsonReader::Error::too_deep: return text.format(getstring(295), count_figure(max_depth).text());
+    case JsonReader::Error::too_long: return text.format(getstring(296), count_figure(max_text).text());
     case JsonReader::Error::syntax:
     case JsonReader::Error::none: break;
   }
-  return getstring(2218);
+  return getstring(291);
 }
 
 }  // namespace
@@ -293,10 +293,10 @@ bool import_ncdu_export(int fd, EntrySink& sink, ImportCounts& counts, FXString&
   switch (source.error()) {
     case ImportSource::Error::stopped: return false;
     case ImportSource::Error::read:
-      message.format(getstring(2231), std::strerror(source.read_errno()));
+      message.format(getstring(304), std::strerror(source.read_errno()));
       return false;
     case ImportSource::Error::gzip:
-      message.format(getstring(2230), FXStringVal(static_cast<FXulong>(source.consumed()), 10).text());
+      message.format(getstring(303), FXStringVal(static_cast<FXulong>(source.consumed()), 10).text());
       return false;
     case ImportSource::Error::none: break;
   }
@@ -304,17 +304,17 @@ bool import_ncdu_export(int fd, EntrySink& sink, ImportCounts& counts, FXString&
   const char* field = import.field().c_str();
   switch (import.failure()) {
     case NcduImport::Failure::json: detail = json_error_text(import.json_error(), limits.max_depth, limits.max_text); break;
-    case NcduImport::Failure::not_export: detail = getstring(2216); break;
-    case NcduImport::Failure::version: detail = getstring(2217); break;
-    case NcduImport::Failure::structure: detail = getstring(2229); break;
-    case NcduImport::Failure::wrong_type: detail.format(getstring(2224), field); break;
-    case NcduImport::Failure::bad_number: detail.format(getstring(2225), field); break;
-    case NcduImport::Failure::negative: detail.format(getstring(2226), field); break;
-    case NcduImport::Failure::no_name: detail = getstring(2227); break;
-    case NcduImport::Failure::bad_name: detail = getstring(2228); break;
+    case NcduImport::Failure::not_export: detail = getstring(289); break;
+    case NcduImport::Failure::version: detail = getstring(290); break;
+    case NcduImport::Failure::structure: detail = getstring(302); break;
+    case NcduImport::Failure::wrong_type: detail.format(getstring(297), field); break;
+    case NcduImport::Failure::bad_number: detail.format(getstring(298), field); break;
+    case NcduImport::Failure::negative: detail.format(getstring(299), field); break;
+    case NcduImport::Failure::no_name: detail = getstring(300); break;
+    case NcduImport::Failure::bad_name: detail = getstring(301); break;
     case NcduImport::Failure::too_deep: detail = json_error_text(JsonReader::Error::too_deep, limits.max_depth, 0); break;
     case NcduImport::Failure::none: break;
   }
-  message.format(getstring(2215), FXStringVal(static_cast<FXulong>(import.offset()), 10).text(), detail.text());
+  message.format(getstring(288), FXStringVal(static_cast<FXulong>(import.offset()), 10).text(), detail.text());
   return false;
 }

@@ -65,7 +65,7 @@ void read_one(const std::string& path, const LibraryBackend& backend, const Libr
     }
     return;
   }
-  job.error = getstring(1709);
+  job.error = getstring(357);
 }
 
 // Reads the files on a thread of its own, one ahead of the storing: the
@@ -159,7 +159,7 @@ LibraryBackend* Library::open(bool create) {
   if (create) {
     if (const int e = make_folder_for(path)) {
       FXString text;
-      text.format(getstring(1701), path.c_str(), std::strerror(e));
+      text.format(getstring(349), path.c_str(), std::strerror(e));
       throw LibraryError(e == EACCES || e == EROFS ? LibraryError::Kind::read_only : LibraryError::Kind::cannot_open,
                          text.text());
     }
@@ -253,7 +253,7 @@ LibraryReport Library::remove(const std::vector<std::string>& paths) {
   std::vector<std::string> unknown;
   std::vector<int64_t> ids;
   for (const LibraryCatalogue& c : matching(catalogues(), paths, &unknown)) ids.push_back(c.id);
-  for (const std::string& p : unknown) report.bad_paths.push_back({p, getstring(1710)});
+  for (const std::string& p : unknown) report.bad_paths.push_back({p, getstring(358)});
   if (!ids.empty()) open(false)->remove_catalogues(ids);
   report.removed = ids.size();
   return report;

@@ -42,7 +42,7 @@ bool no_room_for(const std::string& file) {
 }
 
 // The instructions that follow every message of a library to rebuild.
-std::string with_rebuild_hint(const std::string& text) { return text + "\n" + getstring(1705); }
+std::string with_rebuild_hint(const std::string& text) { return text + "\n" + getstring(353); }
 
 }  // namespace
 
@@ -83,24 +83,24 @@ LibraryError SqliteDb::error(int rc) const {
   const char* detail = system ? std::strerror(system) : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
-      return LibraryError(Kind::foreign, with_rebuild_hint(message(1702, file)));
+      return LibraryError(Kind::foreign, with_rebuild_hint(message(350, file)));
     case SQLITE_CORRUPT:
-      return LibraryError(Kind::damaged, with_rebuild_hint(message(1704, file)));
+      return LibraryError(Kind::damaged, with_rebuild_hint(message(352, file)));
     case SQLITE_FULL:
-      return LibraryError(Kind::full, message(1706, file));
+      return LibraryError(Kind::full, message(354, file));
     case SQLITE_READONLY:
-      return LibraryError(Kind::read_only, message(1707, file));
+      return LibraryError(Kind::read_only, message(355, file));
     case SQLITE_CANTOPEN:
       if (system == EACCES || system == EROFS || system == EPERM)
-        return LibraryError(Kind::read_only, message(1707, file));
-      return LibraryError(Kind::cannot_open, message(1701, file, detail));
+        return LibraryError(Kind::read_only, message(355, file));
+      return LibraryError(Kind::cannot_open, message(349, file, detail));
     case SQLITE_IOERR:
-      if (system == ENOSPC || system == EFBIG || system == EDQUOT) return LibraryError(Kind::full, message(1706, file));
-      if (system == EROFS) return LibraryError(Kind::read_only, message(1707, file));
-      if (no_room_for(file)) return LibraryError(Kind::full, message(1706, file));
-      return LibraryError(Kind::other, message(1708, file, detail));
+      if (system == ENOSPC || system == EFBIG || system == EDQUOT) return LibraryError(Kind::full, message(354, file));
+      if (system == EROFS) return LibraryError(Kind::read_only, message(355, file));
+      if (no_room_for(file)) return LibraryError(Kind::full, message(354, file));
+      return LibraryError(Kind::other, message(356, file, detail));
     default:
-      return LibraryError(Kind::other, message(1708, file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+      return LibraryError(Kind::other, message(356, file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   }
 }
 

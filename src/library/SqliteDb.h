@@ -8,7 +8,7 @@
 // time.
 //
 // Every SQLite failure becomes a LibraryError whose message names the file
-// and what the user can do (strings 1701 to 1709).
+// and what the user can do (strings 349 to 357).
 
 #include <sqlite3.h>
 

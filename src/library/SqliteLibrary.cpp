@@ -42,7 +42,7 @@ std::string message(int id, const std::string& file) {
 }
 
 LibraryError rebuild_error(LibraryError::Kind kind, int id, const std::string& file) {
-  return LibraryError(kind, message(id, file) + "\n" + getstring(1705));
+  return LibraryError(kind, message(id, file) + "\n" + getstring(353));
 }
 
 int64_t first_key(int64_t id) { return id << 32; }
@@ -116,12 +116,12 @@ void SqliteLibrary::open_schema(bool create) {
       empty = true;
     return;
   }
-  if (application != APPLICATION_ID) throw rebuild_error(LibraryError::Kind::foreign, 1702, db.path());
-  if (layout > SCHEMA_VERSION) throw rebuild_error(LibraryError::Kind::newer, 1703, db.path());
+  if (application != APPLICATION_ID) throw rebuild_error(LibraryError::Kind::foreign, 350, db.path());
+  if (layout > SCHEMA_VERSION) throw rebuild_error(LibraryError::Kind::newer, 351, db.path());
   SqliteStatement tables(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
   for (const char* table : TABLES)
     if (layout != SCHEMA_VERSION || tables.bind_text(1, table).single() != 1)
-      throw rebuild_error(LibraryError::Kind::damaged, 1704, db.path());
+      throw rebuild_error(LibraryError::Kind::damaged, 352, db.path());
   // A library whose making was cut short before the log was switched on.
   if (create) {
     SqliteStatement mode(db, "PRAGMA journal_mode");
@@ -336,7 +336,7 @@ std::string SqliteLibrary::set_aside(const std::string& file) {
   for (const char* suffix : {"-wal", "-shm"}) std::rename((file + suffix).c_str(), (aside + suffix).c_str());
   if (std::rename(file.c_str(), aside.c_str()) != 0) {
     FXString text;
-    text.format(getstring(1701), file.c_str(), std::strerror(errno));
+    text.format(getstring(349), file.c_str(), std::strerror(errno));
     throw LibraryError(LibraryError::Kind::cannot_open, text.text());
   }
   return aside;

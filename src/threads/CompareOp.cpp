@@ -12,7 +12,7 @@ CompareOp::CompareOp(const FXString& path, const EntryTable& shown, EntryTable& 
 
 CompareOp::~CompareOp() {}
 
-const char* CompareOp::get_name() { return getstring(1837); }
+const char* CompareOp::get_name() { return getstring(347); }
 
 bool CompareOp::run() {
   BrandingTexts texts;

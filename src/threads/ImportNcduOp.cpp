@@ -25,7 +25,7 @@ struct File {
 ImportNcduOp::ImportNcduOp(const FXString& path, CustomFXTreeList* target, ImportCounts* counts)
     : path(path), target(target), counts(counts) {}
 
-const char* ImportNcduOp::get_name() { return getstring(2209); }
+const char* ImportNcduOp::get_name() { return getstring(282); }
 
 bool ImportNcduOp::run() {
   File file{open(path.text(), O_RDONLY | O_CLOEXEC)};
@@ -36,7 +36,7 @@ bool ImportNcduOp::run() {
   else if (S_ISDIR(st.st_mode))
     err = EISDIR;
   if (err) {
-    last_error.format(getstring(2231), std::strerror(err));
+    last_error.format(getstring(304), std::strerror(err));
     return false;
   }
   if (S_ISREG(st.st_mode)) progress.set_total(static_cast<uint64_t>(st.st_size));

@@ -17,8 +17,8 @@ class ImportNcduOp : public AsyncOperation {
   // target and counts are borrowed; target is expected empty.
   ImportNcduOp(const FXString& path, CustomFXTreeList* target, ImportCounts* counts);
 
-  // False with string 2231 when the file cannot be read, with the import's
-  // message (2215, 2230) when it is not a good export, with string 230 when
+  // False with string 304 when the file cannot be read, with the import's
+  // message (288, 303) when it is not a good export, with string 230 when
   // the catalogue does not fit into memory.
   bool run() override;
   const char* get_name() override;

@@ -75,7 +75,7 @@ std::vector<LegendEntry> legend_entries(int width, int& lines) {
     const FileKind kind = static_cast<FileKind>(k);
     entries.push_back({kind_colour(kind), getstring(kind_text(kind)), 0, 0});
   }
-  entries.push_back({TreemapPicture::SMALL_ENTRIES_COLOUR, getstring(2111), 0, 0});
+  entries.push_back({TreemapPicture::SMALL_ENTRIES_COLOUR, getstring(245), 0, 0});
   int x = PAD;
   lines = 1;
   for (LegendEntry& e : entries) {
@@ -239,7 +239,7 @@ FXString TreemapPicture::describe(const TreemapLayout::Node& node) {
   const FXString path = readable_text(entry_path(node.item).text());
   FXString text;
   if (node.type == TreemapLayout::NodeType::SMALL_ENTRIES) {
-    text.format(getstring(2112), path.text(), grouped_number(node.entries).c_str(), short_size(node.size).c_str());
+    text.format(getstring(246), path.text(), grouped_number(node.entries).c_str(), short_size(node.size).c_str());
     return text;
   }
   text.format("%s — %s (%s B)", path.text(), short_size(node.size).c_str(), grouped_number(node.size).c_str());

@@ -87,13 +87,13 @@ FXColor kind_colour(FileKind kind) {
 
 int kind_text(FileKind kind) {
   switch (kind) {
-    case FileKind::PICTURE: return 2104;
-    case FileKind::VIDEO: return 2105;
-    case FileKind::AUDIO: return 2106;
-    case FileKind::DOCUMENT: return 2107;
-    case FileKind::ARCHIVE: return 2108;
-    case FileKind::PROGRAM: return 2109;
+    case FileKind::PICTURE: return 238;
+    case FileKind::VIDEO: return 239;
+    case FileKind::AUDIO: return 240;
+    case FileKind::DOCUMENT: return 241;
+    case FileKind::ARCHIVE: return 242;
+    case FileKind::PROGRAM: return 243;
     case FileKind::OTHER: break;
   }
-  return 2110;
+  return 244;
 }

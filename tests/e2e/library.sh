@@ -147,7 +147,7 @@ title=$("$cat_bin" info "$work/demo.vantis" | awk -F'\t' '$1 == "caption" { prin
 (cd "$work" && exec stdbuf -oL "$vantis" --library "$library" "$work/demo.vantis" >"$log" 2>&1) &
 pid=$!
 welcome=$(window_titled "Žinutė")
-main=$(window_titled "$title")
+main=$(window_titled "$title — demo.vantis")
 xdotool windowfocus --sync "$welcome" key Return
 gone "Žinutė"
 place "$main" 0 0 560 780

@@ -177,7 +177,7 @@ printf 'sąskaita 2012, pataisyta' >"$disk/Dokumentai/sąskaita.pdf"
 step "open the catalogue"
 log=$out/vantis.log
 start_viewer "$catalogue" "$log"
-main=$(window_titled "Failo naršyklė")
+main=$(window_titled "Failo naršyklė — ${catalogue##*/}")
 place "$main" 0 0 440 760
 shot opened
 
@@ -286,7 +286,7 @@ menu_entry "$main" '^Baigti$'
 stop_viewer
 log=$out/vantis-reopened.log
 start_viewer "$catalogue" "$log"
-main=$(window_titled "Failo naršyklė")
+main=$(window_titled "Failo naršyklė — ${catalogue##*/}")
 place "$main" 0 0 440 760
 # The top directory's box opens it: the box stands at the tree's left edge.
 ocr_until 'Diskas$' 440 100 0 60
