@@ -159,7 +159,9 @@ TEST_F(LibraryWindowTest, AResultOpensItsCatalogueAndShowsTheEntry) {
   TimerHandle answer = when([&] {
     FXWindow* m = modal_window();
     if (!m) return false;
-    if (m->isMemberOf(FXMETACLASS(FXMessageBox)) && message_box_text(m) == getstring(389)) ++questions;
+    // The load's progress window is modal too: only the question is answered.
+    if (!m->isMemberOf(FXMETACLASS(FXMessageBox))) return false;
+    if (message_box_text(m) == getstring(389)) ++questions;
     answer_modal(FXMessageBox::ID_CLICKED_NO);
     return false;
   });
