@@ -113,6 +113,12 @@ void SegmentCompressor::abandon() {
   if (worker.joinable()) worker.join();
 }
 
+void SegmentCompressor::forget_queued() {
+  std::unique_lock<std::mutex> guard(lock);
+  jobs.clear();
+  idle.wait(guard, [this] { return busy == 0; });
+}
+
 void SegmentCompressor::work() {
   PieceDeflater deflater;
   std::vector<char> in;
@@ -125,11 +131,13 @@ void SegmentCompressor::work() {
       if (stopping || jobs.empty()) break;
       job = std::move(jobs.front());
       jobs.pop_front();
+      ++busy;
     }
-    if (!compress(deflater, job, in, out)) {
-      std::lock_guard<std::mutex> guard(lock);
-      failed = true;
-    }
+    const bool ok = compress(deflater, job, in, out);
+    std::lock_guard<std::mutex> guard(lock);
+    if (!ok) failed = true;
+    --busy;
+    idle.notify_all();
   }
 }
 

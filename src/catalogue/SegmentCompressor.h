@@ -54,6 +54,10 @@ class SegmentCompressor {
   bool finish();
   // Drops what is still queued and joins the worker.
   void abandon();
+  // Drops the segments still queued and waits for those being compressed:
+  // afterwards no segment reads what its producer handed over. The dropped
+  // segments stay empty and are not to be written.
+  void forget_queued();
   // From any thread: compressing ends after the segments being compressed,
   // and finish() then fails.
   void stop();
@@ -81,6 +85,10 @@ class SegmentCompressor {
   std::thread worker;
   std::mutex lock;
   std::condition_variable queued;
+  // Signalled whenever a segment's compressing ends.
+  std::condition_variable idle;
+  // Segments being compressed now (the worker's, and finish()'s).
+  int busy = 0;
   std::deque<Job> jobs;
   std::vector<Segment> segments;
   off_t spill_end = 0;

@@ -22,6 +22,8 @@ SegmentedSave::SegmentedSave(CatalogueBuilder& builder, SegmentCompressor& compr
 void SegmentedSave::set_texts(const BrandingTexts& texts) { head_texts = texts; }
 
 void SegmentedSave::restart() {
+  // The segments handed over read the entries the builder is about to delete.
+  compressor.forget_queued();
   builder.restart();
   levels.assign(1, Level());
 }
