@@ -27,8 +27,11 @@ int input_fd = -1;
 char input_path[64];
 }  // namespace
 
-// As in load_fuzzer: Mini-XML's own losses on malformed attribute lists.
-extern "C" const char* __lsan_default_suppressions() { return "leak:mxmlNewElement\nleak:mxmlElementSetAttr\n"; }
+// As in load_fuzzer: Mini-XML's own losses on malformed attribute lists;
+// and fontconfig's configuration, which the labels
+// make once and keep until the program ends. Matched by module, which
+// needs no symbolizer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libmxml.so\nleak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   log_set_enabled(false);

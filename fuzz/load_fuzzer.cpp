@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool ok = true;
   for (int i = 0; i < q.length() && ok; ++i) {
     ok = q.get(i)->run();
-    if (!ok && std::strcmp(q.get(i)->get_last_error().text(), getstring(84)) != 0) std::abort();
+    // The damaged-file message, followed by a line that names the file and why.
+    if (!ok && std::strncmp(q.get(i)->get_last_error().text(), getstring(84), std::strlen(getstring(84))) != 0)
+      std::abort();
   }
   for (int i = 0; i < q.length(); ++i) delete q.get(i);
   return 0;
