@@ -77,6 +77,10 @@ void CreateTreeWindow::prepare_update(CustomFXTreeList* old_tree, const Catalogu
   start_button->setText(getstring(315));
   folder_field->setText(recorded.path);
   checksums_check->setCheck(checksums ? TRUE : FALSE);
+  // An update keeps the catalogue where it is: the library already knows
+  // it, or was not asked to.
+  library_check->setCheck(FALSE);
+  library_check->hide();
 }
 
 //
