@@ -186,7 +186,9 @@ for _ in $(seq 600); do
   sleep 0.05
 done
 grep -qE "files [0-9,]+, read [0-9,]+ bytes" "$work/tty" || fail "no progress line on a terminal: $(cat -v "$work/tty")"
-verify_pid=$(ps -o pid= --ppid "$pid" | tr -d ' ')
+# script runs the command through $SHELL -c, which may be a shell that
+# waits for it rather than becoming it: the verify is found by its command line.
+verify_pid=$(pgrep -n -f -x -- "$cat_bin verify $work/v.vantis" || true)
 [ -n "$verify_pid" ] || fail "the verify under script was not found"
 kill -INT "$verify_pid"
 wait "$pid" || true
