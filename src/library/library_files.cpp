@@ -30,7 +30,7 @@ std::string default_library_file() {
   const char* named = std::getenv("VANTIS_LIBRARY");
   if (named && *named) return named;
   const char* data = std::getenv("XDG_DATA_HOME");
-  // The base directory specification: a relative path is to be ignored.
+  // XDG_DATA_HOME counts only when it is an absolute path; a relative one is ignored.
   if (data && data[0] == '/') return std::string(data) + "/vantis/library.sqlite3";
   const char* home = std::getenv("HOME");
   if (home && *home) return std::string(home) + "/.local/share/vantis/library.sqlite3";
